@@ -1,0 +1,45 @@
+# Shared build settings for every target of the project.
+
+# Warnings on for our own code; errors in CI (ORV_WERROR).
+function(orv_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(ORV_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    if(ORV_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# orv_add_gtest(NAME SOURCES src... LIBS lib... [QT])
+# Builds a GoogleTest program and registers each of its tests with CTest. Discovery runs
+# just before the tests (PRE_TEST) so that it sees the same environment. With QT the program
+# uses the project's test main, which creates a QApplication on the offscreen platform with a
+# private HOME and XDG folders; without it, plain gtest_main.
+function(orv_add_gtest name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    orv_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    if(ARG_QT)
+        target_link_libraries(${name} PRIVATE orv_test_main)
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_BIN_DIR=${ORV_BIN_DIR}"
+                   TIMEOUT 300)
+endfunction()
+
+# orv_add_bench(NAME SOURCES src... LIBS lib...)
+function(orv_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    orv_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,177 @@
+#include "picturebox/imaging/cDIBSection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "common/core/Rounding.h"
+
+namespace orv {
+
+bool cDIBSection::Create(int32_t lWidth, int32_t lHeight) {
+    ClearUp();
+    // Row bytes must fit a Long, as the stride rule computes them in 32 bits.
+    if (lWidth <= 0 || lHeight <= 0 || lWidth > (INT32_MAX - 3) / 3) {
+        return false;
+    }
+    const int32_t stride = ScanLineBytes(lWidth);
+    const auto bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(lHeight);
+    m_bits.reset(new (std::nothrow) uint8_t[bytes]());
+    if (!m_bits) {
+        return false;
+    }
+    m_width = lWidth;
+    m_height = lHeight;
+    m_bytesPerScanLine = stride;
+    return true;
+}
+
+void cDIBSection::CreateFromPicture(const imaging::Bgrx32ConstView& picThis) {
+    if (picThis.Empty()) {
+        ClearUp();
+        return;
+    }
+    if (Create(picThis.width, picThis.height)) {
+        LoadPictureBlt(picThis);
+    }
+}
+
+void cDIBSection::LoadPictureBlt(const imaging::Bgrx32ConstView& src, int32_t lSrcLeft,
+                                 int32_t lSrcTop, int32_t lSrcWidth, int32_t lSrcHeight) {
+    if (IsEmpty() || src.Empty()) {
+        return;
+    }
+    int32_t w = lSrcWidth < 0 ? m_width : lSrcWidth;
+    int32_t h = lSrcHeight < 0 ? m_height : lSrcHeight;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    // Clip against the source surface and against the DIB (destination at 0, 0).
+    if (lSrcLeft < 0) {
+        dx = -lSrcLeft;
+        w += lSrcLeft;
+        lSrcLeft = 0;
+    }
+    if (lSrcTop < 0) {
+        dy = -lSrcTop;
+        h += lSrcTop;
+        lSrcTop = 0;
+    }
+    w = std::min({w, src.width - lSrcLeft, m_width - dx});
+    h = std::min({h, src.height - lSrcTop, m_height - dy});
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const imaging::Bgr24View dib = View();
+    for (int32_t row = 0; row < h; ++row) {
+        const uint8_t* s = src.Pixel(lSrcLeft, lSrcTop + row);
+        // Surface row (dy + row) from the top is DIB memory row height - 1 - (dy + row).
+        uint8_t* d = dib.Pixel(dx, m_height - 1 - (dy + row));
+        for (int32_t x = 0; x < w; ++x, s += 4, d += 3) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        }
+    }
+}
+
+void cDIBSection::PaintPicture(const imaging::Bgrx32View& dst, int32_t lDestLeft,
+                               int32_t lDestTop, int32_t lDestWidth, int32_t lDestHeight,
+                               int32_t lSrcLeft, int32_t lSrcTop) const {
+    if (IsEmpty() || dst.Empty()) {
+        return;
+    }
+    int32_t w = lDestWidth < 0 ? m_width : lDestWidth;
+    int32_t h = lDestHeight < 0 ? m_height : lDestHeight;
+    // Clip against the DIB (source) and the surface (destination), moving both origins alike.
+    if (lSrcLeft < 0) {
+        lDestLeft -= lSrcLeft;
+        w += lSrcLeft;
+        lSrcLeft = 0;
+    }
+    if (lSrcTop < 0) {
+        lDestTop -= lSrcTop;
+        h += lSrcTop;
+        lSrcTop = 0;
+    }
+    if (lDestLeft < 0) {
+        lSrcLeft -= lDestLeft;
+        w += lDestLeft;
+        lDestLeft = 0;
+    }
+    if (lDestTop < 0) {
+        lSrcTop -= lDestTop;
+        h += lDestTop;
+        lDestTop = 0;
+    }
+    w = std::min({w, m_width - lSrcLeft, dst.width - lDestLeft});
+    h = std::min({h, m_height - lSrcTop, dst.height - lDestTop});
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const imaging::Bgr24View dib = View();
+    for (int32_t row = 0; row < h; ++row) {
+        const uint8_t* s = dib.Pixel(lSrcLeft, m_height - 1 - (lSrcTop + row));
+        uint8_t* d = dst.Pixel(lDestLeft, lDestTop + row);
+        for (int32_t x = 0; x < w; ++x, s += 3, d += 4) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = 0xFF;
+        }
+    }
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::Resample(int32_t lNewHeight, int32_t lNewWidth) const {
+    auto out = std::make_unique<cDIBSection>();
+    if (!out->Create(lNewWidth, lNewHeight)) {
+        return nullptr;
+    }
+    if (IsEmpty()) {
+        return out;
+    }
+    if (lNewWidth == m_width && lNewHeight == m_height) {
+        std::memcpy(out->m_bits.get(), m_bits.get(),
+                    static_cast<std::size_t>(m_bytesPerScanLine) * m_height);
+        return out;
+    }
+    // Single precision throughout, as the arithmetic is defined; (size - 1) / new size keeps
+    // ix + 1 and iy + 1 inside a source of at least 2 x 2. A 1-pixel-wide or -high source mixes
+    // its only column or row with itself.
+    const float xs = static_cast<float>(m_width - 1) / static_cast<float>(lNewWidth);
+    const float ys = static_cast<float>(m_height - 1) / static_cast<float>(lNewHeight);
+    const imaging::Bgr24ConstView s = View();
+    const imaging::Bgr24View d = out->View();
+    for (int32_t y = 0; y < lNewHeight; ++y) {
+        const float fy = static_cast<float>(y) * ys;
+        const auto iy = static_cast<int32_t>(std::floor(fy));
+        const float ty = fy - static_cast<float>(iy);
+        const int32_t iy1 = std::min(iy + 1, m_height - 1);
+        uint8_t* dp = d.Row(y);
+        for (int32_t x = 0; x < lNewWidth; ++x, dp += 3) {
+            const float fx = static_cast<float>(x) * xs;
+            const auto ix = static_cast<int32_t>(std::floor(fx));
+            const float tx = fx - static_cast<float>(ix);
+            const int32_t ix1 = std::min(ix + 1, m_width - 1);
+            const uint8_t* p00 = s.Pixel(ix, iy);
+            const uint8_t* p01 = s.Pixel(ix, iy1);
+            const uint8_t* p10 = s.Pixel(ix1, iy);
+            const uint8_t* p11 = s.Pixel(ix1, iy1);
+            for (int c = 0; c < 3; ++c) {
+                const float l = RoundHalfEven((1.0f - ty) * p00[c] + ty * p01[c]);
+                const float r = RoundHalfEven((1.0f - ty) * p10[c] + ty * p11[c]);
+                const float v = RoundHalfEven((1.0f - tx) * l + tx * r);
+                dp[c] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+            }
+        }
+    }
+    return out;
+}
+
+void cDIBSection::ClearUp() {
+    m_bits.reset();
+    m_width = 0;
+    m_height = 0;
+    m_bytesPerScanLine = 0;
+}
+
+} // namespace orv
