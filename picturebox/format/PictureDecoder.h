@@ -1,0 +1,63 @@
+#pragma once
+// The one entry point from a picture file to pixels: detection, the header check, decoding
+// and conversion, with no toolkit or control state inside, so that it can also run in a
+// separate process. Results and error codes are those of the control's FreeImage load.
+
+#include "picturebox/format/PixelBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orv::modFreeImage {
+
+// Error codes, their texts and the message-box styles (LastErrorFlag) of a failed load.
+inline constexpr int32_t kErrFormatNotSupported = 101;
+inline constexpr int32_t kErrConvertBitmap = 170;
+inline constexpr int32_t kErrUnknown = 500;
+inline constexpr int32_t kFlagWarning = 48;
+inline constexpr int32_t kFlagCritical = 16;
+inline constexpr const char* kTextConvertBitmap = "Unable to convert bitmap to DIP section";
+inline constexpr const char* kTextUnknown = "Unknown error (FreeImage DLL meight be missing?)";
+
+// The default pixel limit: 500 megapixels (2 GB of 32-bit pixels).
+inline constexpr int64_t kDefaultMaxPixels = 500'000'000;
+
+struct DecodeOptions {
+    // FreeImage format number to decode with, trusted as given; -1 detects it from the content
+    // and, when that fails, from the file's extension.
+    int32_t forceType = -1;
+    // Load flags used when the format is JPEG (the control's JPEG_LOAD_QUALITY, default
+    // ACCURATE = 2); every other format loads with 0.
+    int32_t jpegFlags = 2;
+    // Pictures of more pixels (width x height) are refused with code 170; 0 or less: no limit.
+    int64_t maxPixels = kDefaultMaxPixels;
+    // RGB value 0x00BBGGRR that transparent pixels are composited over.
+    uint32_t backColor = 0x00FFFFFF;
+};
+
+struct DecodeResult {
+    int32_t errorCode = 0; // 0 when the picture was decoded
+    std::string errorDescription;
+    int32_t errorFlag = 0;
+
+    // On success: the picture as top-down BGRX pixels, the FreeImage format it was decoded
+    // with, and what FreeImage decoded before conversion (bits a pixel, FREE_IMAGE_TYPE).
+    format::PixelBuffer pixels;
+    int32_t format = -1;
+    int32_t sourceBitsPerPixel = 0;
+    int32_t sourceImageType = 0;
+
+    bool Ok() const { return errorCode == 0; }
+};
+
+// Decodes the file at path (8-bit bytes as the file system takes them). When the content is
+// unknown the extension of path picks the format; the 101 message names that extension.
+DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options);
+
+// Decodes a picture held in memory the same way; nameHint stands in for the path (extension
+// fallback and message) and may be empty.
+DecodeResult DecodeMemory(const uint8_t* data, size_t size, const std::string& nameHint,
+                          const DecodeOptions& options);
+
+} // namespace orv::modFreeImage
