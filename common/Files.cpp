@@ -1,0 +1,184 @@
+#include "common/Files.h"
+
+#include "common/DialogService.h"
+#include "common/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace orv {
+
+namespace {
+
+bool StatPath(const QString& path, struct stat& info) {
+    const QByteArray local = QFile::encodeName(path);
+    return !local.isEmpty() && ::stat(local.constData(), &info) == 0;
+}
+
+// Failures that only mean "there is no such place (for this user)"; they answer 0 quietly.
+bool IsExpectedPathError(int error) {
+    return error == ENOENT || error == ENOTDIR || error == EACCES || error == ENAMETOOLONG ||
+           error == ELOOP;
+}
+
+QString WithTrailingSeparator(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// Matches name[ni..] against pattern[pi..]; iterative with one back-tracking point per "*", so
+// a pattern of many stars cannot make it exponential.
+bool MatchFrom(const QString& name, const QString& pattern) {
+    qsizetype ni = 0;
+    qsizetype pi = 0;
+    qsizetype starPattern = -1;
+    qsizetype starName = 0;
+    while (ni < name.size()) {
+        if (pi < pattern.size() &&
+            (pattern[pi] == u'?' || pattern[pi].toCaseFolded() == name[ni].toCaseFolded())) {
+            ++ni;
+            ++pi;
+        } else if (pi < pattern.size() && pattern[pi] == u'*') {
+            starPattern = pi++;
+            starName = ni;
+        } else if (starPattern >= 0) {
+            pi = starPattern + 1;
+            ni = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (pi < pattern.size() && pattern[pi] == u'*') {
+        ++pi;
+    }
+    return pi == pattern.size();
+}
+
+} // namespace
+
+bool FolderExistsCheck(const QString& Path) {
+    struct stat info {};
+    return StatPath(Path, info) && S_ISDIR(info.st_mode);
+}
+
+bool FileExistsCheck(const QString& Path) {
+    struct stat info {};
+    return StatPath(Path, info) && !S_ISDIR(info.st_mode);
+}
+
+double DiskFreeBytes(const QString& Root) {
+    const QByteArray local = QFile::encodeName(Root);
+    struct statvfs info {};
+    if (local.isEmpty()) {
+        return 0;
+    }
+    if (::statvfs(local.constData(), &info) != 0) {
+        const int error = errno;
+        if (!IsExpectedPathError(error)) {
+            MsgBox(QString::fromLocal8Bit(std::strerror(error)), kMbCritical);
+        }
+        return 0;
+    }
+    return static_cast<double>(info.f_bavail) * static_cast<double>(info.f_frsize);
+}
+
+bool RenameInSameFolder(const QString& From, const QString& To) {
+    // Folders are compared exactly: on this file system "Pictures" and "pictures" are two
+    // different folders, and a rename between them would move the file.
+    if (FolderOfPath(From) != FolderOfPath(To)) {
+        return true;
+    }
+    return QFile::rename(From, To);
+}
+
+bool MoveFileFast(const QString& From, const QString& To) {
+    if (!FileExistsCheck(From)) {
+        return false;
+    }
+    if (QFileInfo(From).size() != 0) {
+        return QFile::rename(From, To);
+    }
+    QFile target(To);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+    target.close();
+    if (!QFile::remove(From)) {
+        QFile::remove(To);
+        return false;
+    }
+    return true;
+}
+
+bool WildcardMatch(const QString& Name, const QString& Pattern) {
+    if (Pattern.isEmpty() || Pattern == QStringLiteral("*.*")) {
+        return true;
+    }
+    return MatchFrom(Name, Pattern);
+}
+
+QStringList ListFolderEntries(const QString& Folder, const QString& Pattern) {
+    QStringList names;
+    const QString folder = WithTrailingSeparator(Folder);
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(u'.') || !WildcardMatch(name, Pattern)) {
+            continue;
+        }
+        struct stat info {};
+        if (StatPath(folder + name, info) && S_ISREG(info.st_mode)) {
+            names.append(name);
+        }
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool TempFileName(const QString& Folder, const QString& Prefix, uint16_t Unique, QString& Path) {
+    const QString folder = WithTrailingSeparator(Folder.isEmpty() ? QDir::tempPath() : Folder);
+    const QString stem = folder + Prefix.left(3);
+    if (Unique != 0) {
+        Path = stem + QString::number(Unique, 16).toUpper() + QStringLiteral(".TMP");
+        return true;
+    }
+    // Starting from the clock spreads concurrent callers; each number is tried once.
+    uint16_t number = static_cast<uint16_t>(TickCount());
+    for (int attempt = 0; attempt < 0xFFFF; ++attempt) {
+        if (number == 0) {
+            number = 1;
+        }
+        const QString candidate =
+            stem + QString::number(number, 16).toUpper() + QStringLiteral(".TMP");
+        const int fd = ::open(QFile::encodeName(candidate).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            Path = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+        ++number;
+    }
+    return false;
+}
+
+int64_t TickCount() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace orv

@@ -1,0 +1,52 @@
+#pragma once
+// File-system helpers. None of them throws: a failure answers false, "", 0 or an empty list.
+// A hidden file is one whose name starts with "."; a "system" file is anything that is not a
+// regular file or folder (device, socket, pipe).
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace orv {
+
+// True when Path names an existing folder (a link to a folder counts).
+bool FolderExistsCheck(const QString& Path);
+
+// False when Path is empty or names a folder; otherwise true exactly when the file's status can
+// be read (hidden, system and read-only files count).
+bool FileExistsCheck(const QString& Path);
+
+// Free bytes available to this user on the file system that holds Root (normally a
+// DriveRootOfPath result). 0 when the path does not exist or cannot be reached; any other
+// failure of the system call is reported in a critical message box first, then 0.
+double DiskFreeBytes(const QString& Root);
+
+// When From and To are in the same folder (FolderOfPath equal): moves From to To and answers
+// whether that worked; otherwise answers true and does nothing. An existing To is never
+// replaced.
+bool RenameInSameFolder(const QString& From, const QString& To);
+
+// Moves From to To. False when From does not exist. An empty From becomes a new empty To and is
+// deleted; any other file is moved (renamed on the same file system, copied then deleted
+// across file systems). An existing To is never replaced: the move fails and From stays.
+bool MoveFileFast(const QString& From, const QString& To);
+
+// The names (without folder) of the visible regular files in Folder that match Pattern, in the
+// order the file system lists them. Pattern holds the wildcards "*" and "?" and matches
+// regardless of letter case; "" and "*.*" match every name.
+QStringList ListFolderEntries(const QString& Folder, const QString& Pattern);
+
+// True when Name matches the wildcard Pattern ("*" any run, "?" one character), ignoring
+// letter case; "*.*" also matches names without a dot.
+bool WildcardMatch(const QString& Name, const QString& Pattern);
+
+// Forms a temporary file name in Folder ("" means the system's temporary folder): Folder, the
+// first three characters of Prefix, Unique in hexadecimal and ".TMP". With a non-zero Unique
+// the name is only formed; with 0 a number is chosen so that the file is new, and the empty file
+// is created. True when Path was formed (and, for 0, created).
+bool TempFileName(const QString& Folder, const QString& Prefix, uint16_t Unique, QString& Path);
+
+// Milliseconds of a steady clock that never goes back (since system start on Linux).
+int64_t TickCount();
+
+} // namespace orv
