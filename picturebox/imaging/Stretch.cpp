@@ -1,0 +1,312 @@
+#include "picturebox/imaging/Stretch.h"
+
+#include "picturebox/imaging/StretchAxis.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace orv::imaging {
+
+namespace {
+
+using detail::AxisTaps;
+using detail::Span;
+
+static_assert(std::endian::native == std::endian::little,
+              "the 32-bit pixel loads assume little-endian byte order");
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// The visible part of the displayed rectangle, in destination pixels.
+struct Visible {
+    Span cols;
+    Span rows;
+    bool Empty() const { return cols.Size() == 0 || rows.Size() == 0; }
+};
+
+Visible VisiblePart(const Bgrx32View& dst, const PixelRect& displayed,
+                    const std::optional<PixelRect>& clip) {
+    const PixelRect c = clip.value_or(PixelRect{0, 0, dst.width, dst.height});
+    return {detail::VisibleSpan(dst.width, c.left, c.width, displayed.left, displayed.width),
+            detail::VisibleSpan(dst.height, c.top, c.height, displayed.top, displayed.height)};
+}
+
+bool Drawable(const Bgrx32ConstView& src, const Bgrx32View& dst, const PixelRect& displayed) {
+    return !src.Empty() && !dst.Empty() && displayed.width > 0 && displayed.height > 0;
+}
+
+// Reads one source pixel as a 32-bit Bgrx value with the fourth byte opaque.
+template <PixelLayout L>
+inline uint32_t LoadOpaque(const uint8_t* p) {
+    if constexpr (L == PixelLayout::Bgrx32) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v | kOpaque;
+    } else {
+        return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | kOpaque;
+    }
+}
+
+// One destination row of nearest-neighbour samples; srcX holds the source column of each.
+template <PixelLayout L>
+void NearestRow(const uint8_t* srcRow, const int32_t* srcX, int32_t n, uint8_t* dstRow) {
+    constexpr int32_t bpp = kBytesPerPixel<L>;
+    for (int32_t j = 0; j < n; ++j) {
+        const uint32_t v = LoadOpaque<L>(srcRow + static_cast<ptrdiff_t>(srcX[j]) * bpp);
+        std::memcpy(dstRow + static_cast<ptrdiff_t>(j) * 4, &v, 4);
+    }
+}
+
+// Horizontal pass of the separable filter: per destination pixel the weighted sums of blue,
+// green and red over its taps (three 32-bit sums a pixel).
+template <PixelLayout L>
+void FilterRowTwoTaps(const uint8_t* srcRow, const AxisTaps& tx, uint32_t* out) {
+    constexpr int32_t bpp = kBytesPerPixel<L>;
+    const int32_t n = static_cast<int32_t>(tx.first.size());
+    const int32_t* first = tx.first.data();
+    const int32_t* count = tx.count.data();
+    const int32_t* w = tx.weights.data();
+    for (int32_t j = 0; j < n; ++j) {
+        const uint8_t* p0 = srcRow + static_cast<ptrdiff_t>(first[j]) * bpp;
+        const uint8_t* p1 = p0 + static_cast<ptrdiff_t>(count[j] - 1) * bpp;
+        const uint32_t w0 = static_cast<uint32_t>(w[2 * j]);
+        const uint32_t w1 = static_cast<uint32_t>(w[2 * j + 1]);
+        out[3 * j] = w0 * p0[0] + w1 * p1[0];
+        out[3 * j + 1] = w0 * p0[1] + w1 * p1[1];
+        out[3 * j + 2] = w0 * p0[2] + w1 * p1[2];
+    }
+}
+
+template <PixelLayout L>
+void FilterRowTaps(const uint8_t* srcRow, const AxisTaps& tx, uint32_t* out) {
+    constexpr int32_t bpp = kBytesPerPixel<L>;
+    const int32_t n = static_cast<int32_t>(tx.first.size());
+    const int32_t maxTaps = tx.maxTaps;
+    for (int32_t j = 0; j < n; ++j) {
+        const uint8_t* p = srcRow + static_cast<ptrdiff_t>(tx.first[j]) * bpp;
+        const int32_t* w = &tx.weights[static_cast<size_t>(j) * maxTaps];
+        const int32_t cnt = tx.count[j];
+        uint32_t b = 0;
+        uint32_t g = 0;
+        uint32_t r = 0;
+        for (int32_t k = 0; k < cnt; ++k, p += bpp) {
+            const uint32_t wk = static_cast<uint32_t>(w[k]);
+            b += wk * p[0];
+            g += wk * p[1];
+            r += wk * p[2];
+        }
+        out[3 * j] = b;
+        out[3 * j + 1] = g;
+        out[3 * j + 2] = r;
+    }
+}
+
+// Exact rounding division of the 2-D sums by the product of the two weight sums:
+// floor((v + den / 2) / den) for every v below 2^56, by one multiplication (Granlund and
+// Montgomery's invariant-divisor method with m = ceil(2^(56 + l) / den), den <= 2^l).
+class RoundingDivider {
+public:
+    explicit RoundingDivider(uint64_t den) : m_half(den / 2) {
+        int32_t l = 0;
+        while ((uint64_t{1} << l) < den) {
+            ++l;
+        }
+        m_shift = 56 + l;
+        const unsigned __int128 p = static_cast<unsigned __int128>(1) << m_shift;
+        m_multiplier = static_cast<uint64_t>((p + den - 1) / den);
+    }
+    uint32_t operator()(uint64_t v) const {
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(v + m_half) * m_multiplier) >>
+                                     m_shift);
+    }
+
+private:
+    uint64_t m_half;
+    uint64_t m_multiplier = 0;
+    int32_t m_shift = 0;
+};
+
+inline void StorePixel(uint8_t* d, uint32_t b, uint32_t g, uint32_t r) {
+    d[0] = static_cast<uint8_t>(b);
+    d[1] = static_cast<uint8_t>(g);
+    d[2] = static_cast<uint8_t>(r);
+    d[3] = 0xFF;
+}
+
+// Vertical pass for bilinear on both axes: the sums fit 32 bits and the weight product is
+// 2^24, so the rounding division is a shift.
+void CombineBilinear(const uint32_t* r0, const uint32_t* r1, uint32_t w0, uint32_t w1, int32_t n,
+                     uint8_t* dstRow) {
+    constexpr uint32_t kHalf = uint32_t{1} << 23;
+    for (int32_t j = 0; j < n; ++j) {
+        const uint32_t* a = r0 + 3 * j;
+        const uint32_t* b = r1 + 3 * j;
+        StorePixel(dstRow + 4 * j, (w0 * a[0] + w1 * b[0] + kHalf) >> 24,
+                   (w0 * a[1] + w1 * b[1] + kHalf) >> 24, (w0 * a[2] + w1 * b[2] + kHalf) >> 24);
+    }
+}
+
+// Vertical pass for any taps: 64-bit sums, exact rounding division.
+void CombineTaps(const uint32_t* const* rows, const int32_t* w, int32_t cnt, int32_t n,
+                 uint64_t* acc, const RoundingDivider& divide, uint8_t* dstRow) {
+    const int32_t n3 = 3 * n;
+    std::fill(acc, acc + n3, uint64_t{0});
+    for (int32_t k = 0; k < cnt; ++k) {
+        const uint32_t* row = rows[k];
+        const uint64_t wk = static_cast<uint64_t>(w[k]);
+        for (int32_t i = 0; i < n3; ++i) {
+            acc[i] += wk * row[i];
+        }
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        StorePixel(dstRow + 4 * j, divide(acc[3 * j]), divide(acc[3 * j + 1]),
+                   divide(acc[3 * j + 2]));
+    }
+}
+
+// Renders destination rows ty[rowBegin .. rowEnd) of a separable filter. The horizontal sums
+// of the source rows in use are kept in a ring of ty.maxTaps rows (source row t in slot
+// t mod maxTaps), so each source row is filtered once while consecutive destination rows
+// share it.
+template <PixelLayout L>
+void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx32View& dst,
+                         const AxisTaps& tx, const AxisTaps& ty, int32_t dstLeft, int32_t dstTop,
+                         int32_t rowBegin, int32_t rowEnd) {
+    const int32_t n = static_cast<int32_t>(tx.first.size());
+    const size_t n3 = static_cast<size_t>(n) * 3;
+    const int32_t slots = ty.maxTaps;
+    std::vector<uint32_t> ring(n3 * slots);
+    std::vector<int32_t> tag(slots, -1);
+    std::vector<const uint32_t*> rows(slots);
+    const bool bilinearBoth = tx.twoTaps && ty.twoTaps;
+    std::vector<uint64_t> acc(bilinearBoth ? 0 : n3);
+    const RoundingDivider divide(static_cast<uint64_t>(tx.weightSum * ty.weightSum));
+
+    for (int32_t j = rowBegin; j < rowEnd; ++j) {
+        const int32_t first = ty.first[j];
+        const int32_t cnt = ty.count[j];
+        for (int32_t k = 0; k < cnt; ++k) {
+            const int32_t t = first + k;
+            const int32_t slot = t % slots;
+            uint32_t* line = ring.data() + n3 * slot;
+            if (tag[slot] != t) {
+                if (tx.twoTaps) {
+                    FilterRowTwoTaps<L>(src.Row(t), tx, line);
+                } else {
+                    FilterRowTaps<L>(src.Row(t), tx, line);
+                }
+                tag[slot] = t;
+            }
+            rows[k] = line;
+        }
+        const int32_t* w = &ty.weights[static_cast<size_t>(j) * ty.maxTaps];
+        uint8_t* out = dst.Pixel(dstLeft, dstTop + j);
+        if (bilinearBoth) {
+            CombineBilinear(rows[0], rows[cnt - 1], static_cast<uint32_t>(w[0]),
+                            static_cast<uint32_t>(w[1]), n, out);
+        } else {
+            CombineTaps(rows.data(), w, cnt, n, acc.data(), divide, out);
+        }
+    }
+}
+
+// The taps of one axis for the given filter: the painter always interpolates, halftone
+// averages areas when shrinking.
+AxisTaps TapsFor(StretchFilter filter, int32_t srcSize, int32_t displayedSize, int64_t uBegin,
+                 int32_t n) {
+    if (filter == StretchFilter::Halftone && displayedSize < srcSize) {
+        return detail::AreaTaps(srcSize, displayedSize, uBegin, n);
+    }
+    return detail::BilinearTaps(srcSize, displayedSize, uBegin, n);
+}
+
+void StretchSeparable(StretchFilter filter, const Bgrx32ConstView& src, const Bgrx32View& dst,
+                      const PixelRect& displayed, const std::optional<PixelRect>& clip,
+                      int32_t threads) {
+    if (!Drawable(src, dst, displayed)) {
+        return;
+    }
+    const Visible vis = VisiblePart(dst, displayed, clip);
+    if (vis.Empty()) {
+        return;
+    }
+    const AxisTaps tx = TapsFor(filter, src.width, displayed.width,
+                                int64_t{vis.cols.begin} - displayed.left, vis.cols.Size());
+    const AxisTaps ty = TapsFor(filter, src.height, displayed.height,
+                                int64_t{vis.rows.begin} - displayed.top, vis.rows.Size());
+    const int32_t nRows = vis.rows.Size();
+    const int32_t parts = std::clamp(threads, 1, nRows);
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts - 1);
+    const auto part = [&](int32_t i) {
+        RenderSeparableRows<PixelLayout::Bgrx32>(
+            src, dst, tx, ty, vis.cols.begin, vis.rows.begin,
+            static_cast<int32_t>(int64_t{nRows} * i / parts),
+            static_cast<int32_t>(int64_t{nRows} * (i + 1) / parts));
+    };
+    for (int32_t i = 1; i < parts; ++i) {
+        helpers.emplace_back(part, i);
+    }
+    part(0);
+    for (std::thread& t : helpers) {
+        t.join();
+    }
+}
+
+} // namespace
+
+void StretchNearest(const Bgrx32ConstView& src, const Bgrx32View& dst, const PixelRect& displayed,
+                    const std::optional<PixelRect>& clip) {
+    if (!Drawable(src, dst, displayed)) {
+        return;
+    }
+    const Visible vis = VisiblePart(dst, displayed, clip);
+    if (vis.Empty()) {
+        return;
+    }
+    const int32_t n = vis.cols.Size();
+    std::vector<int32_t> srcX(n);
+    for (int32_t j = 0; j < n; ++j) {
+        srcX[j] = detail::NearestIndex(int64_t{vis.cols.begin} - displayed.left + j, src.width,
+                                       displayed.width);
+    }
+    const uint8_t* previous = nullptr;
+    int32_t previousY = -1;
+    for (int32_t y = vis.rows.begin; y < vis.rows.end; ++y) {
+        const int32_t sy =
+            detail::NearestIndex(int64_t{y} - displayed.top, src.height, displayed.height);
+        uint8_t* out = dst.Pixel(vis.cols.begin, y);
+        if (sy == previousY) {
+            // Enlarging repeats source rows: copy the row just made.
+            std::memcpy(out, previous, static_cast<size_t>(n) * 4);
+        } else {
+            NearestRow<PixelLayout::Bgrx32>(src.Row(sy), srcX.data(), n, out);
+        }
+        previous = out;
+        previousY = sy;
+    }
+}
+
+void StretchHalftone(const Bgrx32ConstView& src, const Bgrx32View& dst, const PixelRect& displayed,
+                     const std::optional<PixelRect>& clip, int32_t threads) {
+    StretchSeparable(StretchFilter::Halftone, src, dst, displayed, clip, threads);
+}
+
+void StretchPainter(const Bgrx32ConstView& src, const Bgrx32View& dst, const PixelRect& displayed,
+                    const std::optional<PixelRect>& clip, int32_t threads) {
+    StretchSeparable(StretchFilter::Painter, src, dst, displayed, clip, threads);
+}
+
+void Stretch(StretchFilter filter, const Bgrx32ConstView& src, const Bgrx32View& dst,
+             const PixelRect& displayed, const std::optional<PixelRect>& clip, int32_t threads) {
+    if (filter == StretchFilter::Nearest) {
+        StretchNearest(src, dst, displayed, clip);
+    } else {
+        StretchSeparable(filter, src, dst, displayed, clip, threads);
+    }
+}
+
+} // namespace orv::imaging
