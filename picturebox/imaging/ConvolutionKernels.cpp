@@ -1,0 +1,248 @@
+#include "picturebox/imaging/ConvolutionKernels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace orv::imaging {
+
+namespace {
+
+constexpr int64_t kTableLimit = int64_t{1} << 20;
+
+uint8_t ClampToByte(int64_t v) {
+    return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
+}
+
+// The quotient the pass defines: truncating division, and 0 where the division cannot be made.
+uint8_t DivideAndClamp(int64_t sum, int32_t weight) {
+    return weight == 0 ? uint8_t{0} : ClampToByte(sum / weight);
+}
+
+bool IsBox5(const std::vector<int32_t>& cells, int32_t size) {
+    return size == 5 && std::all_of(cells.begin(), cells.end(), [](int32_t c) { return c == 1; });
+}
+
+// The 5x5 soften kernel: centre 12, the ring around it 2, the outer ring 1.
+bool IsSoften5(const std::vector<int32_t>& cells, int32_t size) {
+    if (size != 5) {
+        return false;
+    }
+    for (int32_t dx = -2; dx <= 2; ++dx) {
+        for (int32_t dy = -2; dy <= 2; ++dy) {
+            const int32_t ring = std::max(std::abs(dx), std::abs(dy));
+            const int32_t expected = ring == 0 ? 12 : 3 - ring;
+            if (cells[static_cast<size_t>((dx + 2) * 5 + dy + 2)] != expected) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size, int32_t weight)
+    : m_half(size / 2), m_weight(weight) {
+    for (int32_t dx = -m_half; dx <= m_half; ++dx) {
+        for (int32_t dy = -m_half; dy <= m_half; ++dy) {
+            const int32_t c = cells[static_cast<size_t>((dx + m_half) * size + dy + m_half)];
+            if (c != 0) {
+                m_taps.push_back({dx, dy, c});
+                (c < 0 ? m_lo : m_hi) += int64_t{c} * 255;
+            }
+        }
+    }
+
+    const int64_t bound = std::max(-m_lo, m_hi);
+    if (IsBox5(cells, size)) {
+        m_shape = Shape::Box5;
+    } else if (IsSoften5(cells, size)) {
+        m_shape = Shape::Soften5;
+    } else if (bound <= std::numeric_limits<int16_t>::max()) {
+        m_shape = Shape::Sum16;
+    } else if (bound <= std::numeric_limits<int32_t>::max()) {
+        m_shape = Shape::Sum32;
+    } else {
+        m_shape = Shape::Sum64;
+    }
+
+    if (weight == 1) {
+        m_output = Output::Clamp;
+        return;
+    }
+    // A positive weight maps every negative sum to 0 whether the quotient is truncated or
+    // floored, so only sums 0..hi need the exact quotient.
+    if (weight > 0 && m_hi <= std::numeric_limits<uint16_t>::max()) {
+        for (int32_t shift = 0; shift < 16 && m_output != Output::MulHigh; ++shift) {
+            const uint64_t mul = ((uint64_t{1} << (16 + shift)) + weight - 1) / weight;
+            if (mul > std::numeric_limits<uint16_t>::max()) {
+                break;
+            }
+            bool exact = true;
+            for (int64_t s = 0; s <= m_hi && exact; ++s) {
+                exact = static_cast<int64_t>((static_cast<uint64_t>(s) * mul) >> (16 + shift)) ==
+                        s / weight;
+            }
+            if (exact) {
+                m_output = Output::MulHigh;
+                m_mul = static_cast<uint32_t>(mul);
+                m_shift = shift;
+            }
+        }
+        if (m_output == Output::MulHigh) {
+            return;
+        }
+    }
+    if (m_hi - m_lo < kTableLimit) {
+        m_output = Output::Table;
+        m_table.resize(static_cast<size_t>(m_hi - m_lo + 1));
+        for (int64_t s = m_lo; s <= m_hi; ++s) {
+            m_table[static_cast<size_t>(s - m_lo)] = DivideAndClamp(s, weight);
+        }
+        return;
+    }
+    m_output = Output::Divide;
+}
+
+template <class T>
+void ConvolutionPlan::Store(const T* sums, uint8_t* out, int32_t n) const {
+    switch (m_output) {
+    case Output::Clamp:
+        for (int32_t i = 0; i < n; ++i) {
+            out[i] = static_cast<uint8_t>(std::clamp<T>(sums[i], 0, 255));
+        }
+        break;
+    case Output::MulHigh: {
+        const uint32_t mul = m_mul;
+        const int32_t shift = m_shift;
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t s = static_cast<uint16_t>(std::max<T>(sums[i], 0));
+            const uint32_t q = static_cast<uint16_t>((s * mul) >> 16) >> shift;
+            out[i] = static_cast<uint8_t>(std::min<uint32_t>(q, 255));
+        }
+        break;
+    }
+    case Output::Table: {
+        const uint8_t* table = m_table.data() - m_lo;
+        for (int32_t i = 0; i < n; ++i) {
+            out[i] = table[sums[i]];
+        }
+        break;
+    }
+    case Output::Divide:
+        for (int32_t i = 0; i < n; ++i) {
+            out[i] = DivideAndClamp(sums[i], m_weight);
+        }
+        break;
+    }
+}
+
+template <class T>
+void ConvolutionPlan::RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                              int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    const int32_t n = 3 * (xEnd - xBegin);
+    std::vector<T> acc(static_cast<size_t>(n));
+    T* a = acc.data();
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        std::fill(acc.begin(), acc.end(), T{0});
+        for (const Tap& tap : m_taps) {
+            const uint8_t* in = src.Pixel(xBegin + tap.dx, y + tap.dy);
+            const T c = static_cast<T>(tap.c);
+            if (tap.c == 1) {
+                for (int32_t i = 0; i < n; ++i) {
+                    a[i] = static_cast<T>(a[i] + in[i]);
+                }
+            } else if (tap.c == -1) {
+                for (int32_t i = 0; i < n; ++i) {
+                    a[i] = static_cast<T>(a[i] - in[i]);
+                }
+            } else {
+                for (int32_t i = 0; i < n; ++i) {
+                    a[i] = static_cast<T>(a[i] + c * static_cast<T>(in[i]));
+                }
+            }
+        }
+        Store(a, dst.Pixel(xBegin, y), n);
+    }
+}
+
+// Running vertical sums of five (and, for soften, three) rows, then horizontal sums of those;
+// the 5x5 soften kernel is the 5x5 box plus the 3x3 box plus ten times the centre.
+void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                              int32_t xEnd, int32_t yBegin, int32_t yEnd, bool soften) const {
+    const int32_t n = 3 * (xEnd - xBegin);
+    const int32_t nIn = n + 12;
+    std::vector<uint16_t> v5(static_cast<size_t>(nIn), 0);
+    std::vector<uint16_t> v3(static_cast<size_t>(nIn), 0);
+    std::vector<uint16_t> sums(static_cast<size_t>(n));
+    uint16_t* p5 = v5.data();
+    uint16_t* p3 = v3.data();
+    uint16_t* s = sums.data();
+    auto row = [&](int32_t y) { return src.Pixel(xBegin - 2, y); };
+
+    for (int32_t dy = -2; dy <= 2; ++dy) {
+        const uint8_t* in = row(yBegin + dy);
+        for (int32_t i = 0; i < nIn; ++i) {
+            p5[i] = static_cast<uint16_t>(p5[i] + in[i]);
+        }
+        if (soften && dy >= -1 && dy <= 1) {
+            for (int32_t i = 0; i < nIn; ++i) {
+                p3[i] = static_cast<uint16_t>(p3[i] + in[i]);
+            }
+        }
+    }
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        for (int32_t i = 0; i < n; ++i) {
+            s[i] = static_cast<uint16_t>(p5[i] + p5[i + 3] + p5[i + 6] + p5[i + 9] + p5[i + 12]);
+        }
+        if (soften) {
+            const uint8_t* centre = row(y) + 6;
+            for (int32_t i = 0; i < n; ++i) {
+                s[i] = static_cast<uint16_t>(s[i] + p3[i + 3] + p3[i + 6] + p3[i + 9] +
+                                             10 * centre[i]);
+            }
+        }
+        Store(s, dst.Pixel(xBegin, y), n);
+        if (y + 1 < yEnd) {
+            const uint8_t* add5 = row(y + 3);
+            const uint8_t* sub5 = row(y - 2);
+            for (int32_t i = 0; i < nIn; ++i) {
+                p5[i] = static_cast<uint16_t>(p5[i] + add5[i] - sub5[i]);
+            }
+            if (soften) {
+                const uint8_t* add3 = row(y + 2);
+                const uint8_t* sub3 = row(y - 1);
+                for (int32_t i = 0; i < nIn; ++i) {
+                    p3[i] = static_cast<uint16_t>(p3[i] + add3[i] - sub3[i]);
+                }
+            }
+        }
+    }
+}
+
+void ConvolutionPlan::Run(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                          int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    if (xEnd <= xBegin || yEnd <= yBegin) {
+        return;
+    }
+    switch (m_shape) {
+    case Shape::Box5:
+        RunBox5(src, dst, xBegin, xEnd, yBegin, yEnd, false);
+        break;
+    case Shape::Soften5:
+        RunBox5(src, dst, xBegin, xEnd, yBegin, yEnd, true);
+        break;
+    case Shape::Sum16:
+        RunTaps<int16_t>(src, dst, xBegin, xEnd, yBegin, yEnd);
+        break;
+    case Shape::Sum32:
+        RunTaps<int32_t>(src, dst, xBegin, xEnd, yBegin, yEnd);
+        break;
+    case Shape::Sum64:
+        RunTaps<int64_t>(src, dst, xBegin, xEnd, yBegin, yEnd);
+        break;
+    }
+}
+
+} // namespace orv::imaging

@@ -1,0 +1,64 @@
+#pragma once
+// The integer convolution pass on bottom-up 24-bit pixels: each channel of an output pixel is
+// the sum over the kernel of the neighbouring pixels' same channel times the cell, divided by
+// the weight (integer division truncating toward zero; a weight of 0 gives 0) and clamped to
+// 0..255. A cell's y offset is a row offset in the bottom-up buffer (+1 = one line up).
+//
+// The plan looks at the kernel once and picks the cheapest exact way to compute it: running
+// box sums for the 5x5 box and the 5x5 soften kernel, 16-bit sums for small kernels, wider
+// sums otherwise; the division is a multiply-high when that is exact over every possible sum,
+// else a table or a plain division.
+
+#include "picturebox/imaging/PixelView.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orv::imaging {
+
+class ConvolutionPlan {
+public:
+    // cells holds size x size coefficients, column offset outer: cell (dx, dy) is at
+    // (dx + half) * size + (dy + half). size is odd and at least 1.
+    ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size, int32_t weight);
+
+    int32_t Half() const { return m_half; }
+
+    // Writes pixels (x, y) for x in [xBegin, xEnd), y in [yBegin, yEnd) of dst from src; every
+    // such pixel must lie at least Half() from each edge. Safe to call from several threads on
+    // disjoint output ranges.
+    void Run(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
+             int32_t yBegin, int32_t yEnd) const;
+
+private:
+    enum class Shape { Box5, Soften5, Sum16, Sum32, Sum64 };
+    enum class Output { Clamp, MulHigh, Table, Divide };
+
+    struct Tap {
+        int32_t dx;
+        int32_t dy;
+        int32_t c;
+    };
+
+    template <class T>
+    void RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
+                 int32_t yBegin, int32_t yEnd) const;
+    void RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
+                 int32_t yBegin, int32_t yEnd, bool soften) const;
+    template <class T>
+    void Store(const T* sums, uint8_t* out, int32_t n) const;
+
+    int32_t m_half = 0;
+    int32_t m_weight = 0;
+    Shape m_shape = Shape::Sum64;
+    Output m_output = Output::Divide;
+    std::vector<Tap> m_taps;
+    // Multiply-high divider: q = (s * m_mul) >> (16 + m_shift) for 0 <= s <= m_hi.
+    uint32_t m_mul = 0;
+    int32_t m_shift = 0;
+    int64_t m_lo = 0;
+    int64_t m_hi = 0;
+    std::vector<uint8_t> m_table;
+};
+
+} // namespace orv::imaging

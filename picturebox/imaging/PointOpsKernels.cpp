@@ -1,0 +1,125 @@
+#include "picturebox/imaging/PointOpsKernels.h"
+
+#include "picturebox/imaging/mHLSRGB.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orv::imaging {
+
+namespace {
+
+// Rounds n / 1000 to the nearest integer, halves to even, for 0 <= n <= 255000. The division
+// is (t / 8) / 125 with a multiply-high for the 125, exact over this range.
+inline uint32_t RoundThousandths(uint32_t n) {
+    const uint32_t t = n + 500;
+    const uint32_t q = ((t >> 3) * 33555u) >> 22;
+    const uint32_t exactHalf = (t == q * 1000u) ? 1u : 0u;
+    return q - (exactHalf & q);
+}
+
+// A channel of the back conversion as a byte; in range for every input of the contract.
+inline uint8_t ChannelByte(int32_t v) {
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+} // namespace
+
+uint8_t GreyLevel(uint8_t blue, uint8_t green, uint8_t red) {
+    return static_cast<uint8_t>(RoundThousandths(707u * green + 222u * red + 71u * blue));
+}
+
+void GrayscaleColumns(const Bgr24View& view, int32_t xBegin, int32_t xEnd, int32_t yBegin,
+                      int32_t yEnd) {
+    const int32_t n = xEnd - xBegin;
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        uint8_t* p = view.Pixel(xBegin, y);
+        for (int32_t i = 0; i < n; ++i) {
+            const uint8_t g = static_cast<uint8_t>(
+                RoundThousandths(707u * p[3 * i + 1] + 222u * p[3 * i + 2] + 71u * p[3 * i]));
+            p[3 * i] = g;
+            p[3 * i + 1] = g;
+            p[3 * i + 2] = g;
+        }
+    }
+}
+
+void FadeColumns(const Bgr24View& view, int32_t amount, int32_t xBegin, int32_t xEnd,
+                 int32_t yBegin, int32_t yEnd) {
+    const int32_t n = 3 * (xEnd - xBegin);
+    if (amount >= 0 && amount <= 255) {
+        // x \ 255 = (x + 1 + (x >> 8)) >> 8 for 0 <= x <= 255 x 255.
+        const uint32_t a = static_cast<uint32_t>(amount);
+        for (int32_t y = yBegin; y < yEnd; ++y) {
+            uint8_t* p = view.Pixel(xBegin, y);
+            for (int32_t i = 0; i < n; ++i) {
+                const uint32_t x = p[i] * a;
+                p[i] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
+            }
+        }
+        return;
+    }
+    std::array<uint8_t, 256> table{};
+    for (int32_t v = 0; v < 256; ++v) {
+        // The conversion keeps the low eight bits of the (possibly negative) quotient.
+        table[static_cast<size_t>(v)] = static_cast<uint8_t>(int64_t{v} * amount / 255);
+    }
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        uint8_t* p = view.Pixel(xBegin, y);
+        for (int32_t i = 0; i < n; ++i) {
+            p[i] = table[p[i]];
+        }
+    }
+}
+
+void LightenColumns(const Bgr24View& view, int32_t amount, int32_t xBegin, int32_t xEnd,
+                    int32_t yBegin, int32_t yEnd) {
+    const float factor = static_cast<float>(amount) / 100.0f + 1.0f;
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        uint8_t* p = view.Pixel(xBegin, y);
+        for (int32_t x = xBegin; x < xEnd; ++x, p += 3) {
+            float h;
+            float s;
+            float l;
+            RGBToHLS(p[2], p[1], p[0], h, s, l);
+            l = l * factor;
+            if (l > 1.0f) {
+                l = 1.0f;
+            } else if (l < 0.0f) {
+                l = 0.0f;
+            }
+            int32_t r;
+            int32_t g;
+            int32_t b;
+            HLSToRGB(h, s, l, r, g, b);
+            p[0] = ChannelByte(b);
+            p[1] = ChannelByte(g);
+            p[2] = ChannelByte(r);
+        }
+    }
+}
+
+void ColouriseColumns(const Bgr24View& view, float hue, int32_t xBegin, int32_t xEnd,
+                      int32_t yBegin, int32_t yEnd) {
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        uint8_t* p = view.Pixel(xBegin, y);
+        for (int32_t x = xBegin; x < xEnd; ++x, p += 3) {
+            float h;
+            float s;
+            float l;
+            RGBToHLS(p[2], p[1], p[0], h, s, l);
+            if (h == 0.0f) {
+                s = 0.5f;
+            }
+            int32_t r;
+            int32_t g;
+            int32_t b;
+            HLSToRGB(hue, s, l, r, g, b);
+            p[0] = ChannelByte(b);
+            p[1] = ChannelByte(g);
+            p[2] = ChannelByte(r);
+        }
+    }
+}
+
+} // namespace orv::imaging

@@ -1,0 +1,444 @@
+#include "picturebox/imaging/cImageProcessDIB.h"
+
+#include "common/core/OrvError.h"
+#include "common/core/Rounding.h"
+#include "picturebox/imaging/Combine.h"
+#include "picturebox/imaging/ConvolutionKernels.h"
+#include "picturebox/imaging/ConvolutionStrips.h"
+#include "picturebox/imaging/PaletteReduce.h"
+#include "picturebox/imaging/PointOpsDiffusion.h"
+#include "picturebox/imaging/PointOpsKernels.h"
+#include "picturebox/imaging/RankKernels.h"
+#include "picturebox/imaging/cDIBSection.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+constexpr int32_t kMaxFilterSize = 99;
+
+// Progress descriptions of the convolution pass by filter type 1..13.
+constexpr std::array<const char*, 13> kFilterDescriptions = {
+    "Blur",   "Blur More", "Soften",  "Soften More", "Sharpen", "Sharpen More", "Un Sharp",
+    "Emboss", "Median",    "Minimum", "Maximum",     "Count",   "Custom"};
+
+std::string FilterDescription(int32_t filterType) {
+    if (filterType < 1 || filterType > static_cast<int32_t>(kFilterDescriptions.size())) {
+        return {};
+    }
+    return kFilterDescriptions[static_cast<size_t>(filterType - 1)];
+}
+
+class NullProgressSink final : public imaging::ProgressSink {
+public:
+    void InitProgress(int32_t, const std::string&) override {}
+    void Progress(int32_t, const std::string&) override {}
+    void Complete(int32_t, const std::string&) override {}
+};
+
+// Raises the events of one pass on the sink (or nowhere) and times it.
+class PassEvents {
+public:
+    PassEvents(imaging::ProgressSink* sink, std::string description, int32_t max)
+        : m_sink(sink), m_description(std::move(description)),
+          m_start(imaging::MillisecondTimer()) {
+        if (m_sink) {
+            m_sink->InitProgress(max, m_description);
+        }
+    }
+    void Progress(int32_t position) {
+        if (m_sink) {
+            m_sink->Progress(position, m_description);
+        }
+    }
+    void Complete() {
+        if (m_sink) {
+            m_sink->Complete(static_cast<int32_t>(imaging::MillisecondTimer() - m_start),
+                             m_description);
+        }
+    }
+
+private:
+    imaging::ProgressSink* m_sink;
+    std::string m_description;
+    int64_t m_start;
+};
+
+OrvError ProcessError(int32_t number, const char* description) {
+    return OrvError(number, description, kImageProcessSource);
+}
+
+void RequireAtLeast(const cDIBSection& other, const cDIBSection& target, const char* what) {
+    if (other.Width() < target.Width() || other.Height() < target.Height()) {
+        throw OrvError(kErrInvalidProcedureCall,
+                       std::string(what) + " must be at least as large as the picture",
+                       kImageProcessSource);
+    }
+}
+
+// Copies the rectangle [x0, x1) x [y0, y1) of one DIB into the same place of another.
+void CopyRect(const cDIBSection& from, cDIBSection& to, int32_t x0, int32_t x1, int32_t y0,
+              int32_t y1) {
+    if (x1 <= x0) {
+        return;
+    }
+    const imaging::Bgr24View src = from.View();
+    const imaging::Bgr24View dst = to.View();
+    for (int32_t y = y0; y < y1; ++y) {
+        std::memcpy(dst.Pixel(x0, y), src.Pixel(x0, y), static_cast<size_t>(3 * (x1 - x0)));
+    }
+}
+
+// Copies the frame of width `border` around the picture: everything outside the inner
+// rectangle [border, W - border) x [border, H - border).
+void CopyFrame(const cDIBSection& from, cDIBSection& to, int32_t border) {
+    const int32_t w = from.Width();
+    const int32_t h = from.Height();
+    const int32_t bottom = std::min(border, h);
+    const int32_t top = std::max(bottom, h - border);
+    const int32_t left = std::min(border, w);
+    const int32_t right = std::max(left, w - border);
+    CopyRect(from, to, 0, w, 0, bottom);
+    CopyRect(from, to, 0, w, top, h);
+    CopyRect(from, to, 0, left, bottom, top);
+    CopyRect(from, to, right, w, bottom, top);
+}
+
+} // namespace
+
+cImageProcessDIB::cImageProcessDIB() = default;
+
+void cImageProcessDIB::FilterType(int32_t lFilterType) {
+    if (lFilterType < eBlur || lFilterType > eCustom) {
+        throw ProcessError(kErrInvalidFilterValue, "Invalid filter types.");
+    }
+    m_filterType = lFilterType;
+    if (lFilterType != eCustom) {
+        InitialiseKernel();
+    }
+}
+
+void cImageProcessDIB::FilterArraySize(int32_t lSize) {
+    if (lSize % 2 == 0) {
+        throw ProcessError(kErrInvalidFilterSizeEven, "Size must be an odd number");
+    }
+    if (lSize < 0 || lSize > kMaxFilterSize) {
+        throw ProcessError(kErrInvalidFilterValue,
+                           "Invalid size.  Size should be an odd number from 3 to 9");
+    }
+    m_size = lSize;
+    m_half = lSize / 2;
+    m_kernel.assign(static_cast<size_t>(lSize) * static_cast<size_t>(lSize), 0);
+}
+
+int32_t& cImageProcessDIB::Cell(int32_t x, int32_t y) {
+    if (m_size == 0 || x < -m_half || x > m_half || y < -m_half || y > m_half) {
+        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kImageProcessSource);
+    }
+    return m_kernel[static_cast<size_t>((x + m_half) * m_size + (y + m_half))];
+}
+
+int32_t cImageProcessDIB::FilterValue(int32_t x, int32_t y) const {
+    return const_cast<cImageProcessDIB*>(this)->Cell(x, y);
+}
+
+void cImageProcessDIB::FilterValue(int32_t x, int32_t y, int32_t lValue) {
+    Cell(x, y) = lValue;
+}
+
+void cImageProcessDIB::RequireKernel() const {
+    if (m_size == 0) {
+        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kImageProcessSource);
+    }
+}
+
+void cImageProcessDIB::InitialiseKernel() {
+    m_weight = 0;
+    switch (m_filterType) {
+    case eBlur:
+    case eBlurMore:
+        FilterArraySize(m_filterType == eBlur ? 3 : 5);
+        std::fill(m_kernel.begin(), m_kernel.end(), 1);
+        break;
+    case eSoften:
+    case eSoftenMore: {
+        FilterArraySize(m_filterType == eSoften ? 3 : 5);
+        for (int32_t x = -m_half; x <= m_half; ++x) {
+            for (int32_t y = -m_half; y <= m_half; ++y) {
+                const int32_t ring = std::max(std::abs(x), std::abs(y));
+                Cell(x, y) = ring == 0 ? RoundToInt(static_cast<double>(m_size * m_size) / 2.0)
+                                       : m_half - ring + 1;
+            }
+        }
+        break;
+    }
+    case eSharpen:
+        FilterArraySize(3);
+        std::fill(m_kernel.begin(), m_kernel.end(), -1);
+        Cell(0, 0) = 15;
+        break;
+    case eSharpenMore:
+        FilterArraySize(3);
+        Cell(0, 0) = 5;
+        Cell(0, -1) = -1;
+        Cell(-1, 0) = -1;
+        Cell(1, 0) = -1;
+        Cell(0, 1) = -1;
+        break;
+    case eEmboss:
+        FilterArraySize(3);
+        Cell(-1, -1) = -1;
+        Cell(1, 1) = 1;
+        m_weight = 1;
+        return;
+    default:
+        return;
+    }
+    for (int32_t c : m_kernel) {
+        m_weight += c;
+    }
+}
+
+bool cImageProcessDIB::ProcessImage(cDIBSection& Target, cDIBSection& Scratch, int32_t lThreads) {
+    switch (m_filterType) {
+    case eBlur:
+    case eBlurMore:
+    case eSoften:
+    case eSoftenMore:
+    case eSharpen:
+    case eSharpenMore:
+    case eCustom:
+        RequireAtLeast(Scratch, Target, "The scratch picture");
+        RequireKernel();
+        ApplyConvolution(Target, Scratch, lThreads);
+        CopyRect(Scratch, Target, m_half, Target.Width() - m_half, m_half,
+                 Target.Height() - m_half);
+        break;
+    case eUnSharp:
+        RequireAtLeast(Scratch, Target, "The scratch picture");
+        FilterType(eBlur);
+        ApplyConvolution(Target, Scratch, lThreads);
+        AddImages(Scratch, Target, -1.0f, 0, 0, 0, 2.0f, 0, 0, 0);
+        FilterType(eUnSharp);
+        break;
+    case eEmboss:
+        RequireAtLeast(Scratch, Target, "The scratch picture");
+        ApplyConvolution(Target, Scratch, lThreads);
+        AddImages(Scratch, Target, 1.0f, 127, 127, 127, 0.0f, 0, 0, 0);
+        break;
+    case eMedian:
+    case eMinimum:
+    case eMaximum:
+        RequireAtLeast(Scratch, Target, "The scratch picture");
+        ApplyRankFilter(Target, Scratch, lThreads);
+        CopyRect(Scratch, Target, 1, Target.Width() - 1, 1, Target.Height() - 1);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Reads Target and writes the filtered inner pixels into Scratch; Scratch's frame of width
+// half becomes Target's, as the block copy before the pass would leave it.
+void cImageProcessDIB::ApplyConvolution(cDIBSection& Target, cDIBSection& Scratch,
+                                        int32_t threads) {
+    const int32_t w = Target.Width();
+    const int32_t h = Target.Height();
+    const int32_t half = m_half;
+    PassEvents events(m_sink, FilterDescription(m_filterType), (w - half - 1) * 3);
+    CopyFrame(Target, Scratch, half);
+    const imaging::ConvolutionPlan plan(m_kernel, m_size, m_weight);
+    const imaging::Bgr24ConstView src = Target.View();
+    const imaging::Bgr24View dst = Scratch.View();
+    imaging::RunColumnStrips(
+        half, w - half, half, h - half, threads,
+        [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) { plan.Run(src, dst, x0, x1, y0, y1); },
+        [&](int32_t x) { events.Progress(3 * x); });
+    events.Complete();
+}
+
+void cImageProcessDIB::ApplyRankFilter(cDIBSection& Target, cDIBSection& Scratch, int32_t threads) {
+    const int32_t w = Target.Width();
+    const int32_t h = Target.Height();
+    PassEvents events(m_sink, "Rank Filter", 3 * w - 6);
+    CopyFrame(Target, Scratch, 1);
+    const imaging::RankOp op = m_filterType == eMinimum   ? imaging::RankOp::Minimum
+                               : m_filterType == eMaximum ? imaging::RankOp::Maximum
+                                                          : imaging::RankOp::Mean;
+    const imaging::Bgr24ConstView src = Target.View();
+    const imaging::Bgr24View dst = Scratch.View();
+    imaging::RunColumnStrips(
+        1, w - 1, 1, h - 1, threads,
+        [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            imaging::RankColumns(src, dst, op, x0, x1, y0, y1);
+        },
+        [&](int32_t x) { events.Progress(3 * x); });
+    events.Complete();
+}
+
+bool cImageProcessDIB::AddImages(const cDIBSection& From, cDIBSection& To, float FromMultiplier,
+                                 int32_t FromOffset1, int32_t FromOffset2, int32_t FromOffset3,
+                                 float ToMultiplier, int32_t ToOffset1, int32_t ToOffset2,
+                                 int32_t ToOffset3) {
+    RequireAtLeast(From, To, "The picture to add");
+    const imaging::Bgr24ConstView from = From.View();
+    const imaging::Bgr24View to = To.View();
+    const std::array<int32_t, 3> fromOffset = {FromOffset1, FromOffset2, FromOffset3};
+    const std::array<int32_t, 3> toOffset = {ToOffset1, ToOffset2, ToOffset3};
+    const int32_t n = 3 * To.Width();
+
+    // Whole multipliers and moderate offsets give whole results: the same values in integers.
+    auto small = [](double v) { return std::abs(v) <= 4096.0; };
+    const bool whole = FromMultiplier == std::trunc(FromMultiplier) &&
+                       ToMultiplier == std::trunc(ToMultiplier) && small(FromMultiplier) &&
+                       small(ToMultiplier) &&
+                       std::all_of(fromOffset.begin(), fromOffset.end(), small) &&
+                       std::all_of(toOffset.begin(), toOffset.end(), small);
+    if (whole) {
+        const int64_t fm = static_cast<int64_t>(FromMultiplier);
+        const int64_t tm = static_cast<int64_t>(ToMultiplier);
+        // Per byte position in a pixel, the constant part of the sum.
+        std::array<int32_t, 3> bias{};
+        for (size_t k = 0; k < 3; ++k) {
+            bias[k] = static_cast<int32_t>(toOffset[k] * tm + fromOffset[k] * fm);
+        }
+        const int32_t f = static_cast<int32_t>(fm);
+        const int32_t t = static_cast<int32_t>(tm);
+        for (int32_t y = 0; y < To.Height(); ++y) {
+            const uint8_t* a = from.Row(y);
+            uint8_t* b = to.Row(y);
+            for (int32_t i = 0; i < n; i += 3) {
+                for (int32_t k = 0; k < 3; ++k) {
+                    const int32_t v = b[i + k] * t + a[i + k] * f + bias[static_cast<size_t>(k)];
+                    b[i + k] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+                }
+            }
+        }
+        return true;
+    }
+    for (int32_t y = 0; y < To.Height(); ++y) {
+        const uint8_t* a = from.Row(y);
+        uint8_t* b = to.Row(y);
+        for (int32_t i = 0; i < n; i += 3) {
+            for (size_t k = 0; k < 3; ++k) {
+                const double v = (static_cast<double>(b[i + k]) + toOffset[k]) * ToMultiplier +
+                                 (static_cast<double>(a[i + k]) + fromOffset[k]) * FromMultiplier;
+                const double clamped = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 255.0);
+                b[i + k] = static_cast<uint8_t>(RoundToInt(clamped));
+            }
+        }
+    }
+    return true;
+}
+
+void cImageProcessDIB::Grayscale(cDIBSection& Target) {
+    const imaging::Bgr24View view = Target.View();
+    PassEvents events(m_sink, "Grayscale", view.width - 1);
+    imaging::RunColumnStrips(
+        0, view.width, 0, view.height, 1,
+        [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            imaging::GrayscaleColumns(view, x0, x1, y0, y1);
+        },
+        [&](int32_t x) { events.Progress(x); });
+    events.Complete();
+}
+
+void cImageProcessDIB::BlackAndWhite(cDIBSection& Target, cDIBSection& Work) {
+    RequireAtLeast(Work, Target, "The work picture");
+    Grayscale(Target);
+    const imaging::Bgr24View target = Target.View();
+    PassEvents events(m_sink, "Black & White", 3 * target.width - 3);
+    imaging::BlackAndWhiteDiffusion diffusion(target, Work.View());
+    imaging::RunColumnStrips(
+        0, target.width, 0, target.height, 1,
+        [&](int32_t x0, int32_t x1, int32_t, int32_t) { diffusion.Columns(x0, x1); },
+        [&](int32_t x) { events.Progress(3 * x); });
+    events.Complete();
+}
+
+void cImageProcessDIB::Lighten(cDIBSection& Target, int32_t Amount) {
+    const imaging::Bgr24View view = Target.View();
+    PassEvents events(m_sink, "Lighten", view.width - 1);
+    imaging::RunColumnStrips(
+        0, view.width, 0, view.height, 1,
+        [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            imaging::LightenColumns(view, Amount, x0, x1, y0, y1);
+        },
+        [&](int32_t x) { events.Progress(x); });
+    events.Complete();
+}
+
+float cImageProcessDIB::NextRandom() {
+    return static_cast<float>(m_random() >> 8) * (1.0f / 16777216.0f);
+}
+
+// The random numbers are drawn pixel by pixel in column-outer order, so this pass keeps that
+// order: the same seed gives the same picture.
+void cImageProcessDIB::AddNoise(cDIBSection& Target, int32_t Percent, bool bRandom) {
+    const imaging::Bgr24View view = Target.View();
+    const int64_t range = int64_t{Percent} * 128 / 100;
+    const int64_t half = range / 2;
+    const double spread = static_cast<double>(range);
+    PassEvents events(m_sink, "Add noise", view.width - 1);
+    for (int32_t x = 0; x < view.width; ++x) {
+        for (int32_t y = 0; y < view.height; ++y) {
+            if (bRandom && !(static_cast<double>(NextRandom() * 100.0f) > Percent)) {
+                continue;
+            }
+            uint8_t* p = view.Pixel(x, y);
+            for (int32_t k = 0; k < 3; ++k) {
+                const double v =
+                    static_cast<double>(NextRandom()) * spread + static_cast<double>(p[k] - half);
+                p[k] = static_cast<uint8_t>(RoundToInt(std::clamp(v, 0.0, 255.0)));
+            }
+        }
+        events.Progress(x);
+    }
+    events.Complete();
+}
+
+void cImageProcessDIB::Fade(cDIBSection& Target, int32_t Amount) {
+    const imaging::Bgr24View view = Target.View();
+    PassEvents events(m_sink, "Fading", view.width - 1);
+    imaging::RunColumnStrips(
+        0, view.width, 0, view.height, 1,
+        [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            imaging::FadeColumns(view, Amount, x0, x1, y0, y1);
+        },
+        [&](int32_t x) { events.Progress(x); });
+    events.Complete();
+}
+
+void cImageProcessDIB::Colourise(cDIBSection& Target, float Hue, float /*Saturation*/) {
+    const imaging::Bgr24View view = Target.View();
+    PassEvents events(m_sink, "Colourise", view.width - 1);
+    imaging::RunColumnStrips(
+        0, view.width, 0, view.height, 1,
+        [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            imaging::ColouriseColumns(view, Hue, x0, x1, y0, y1);
+        },
+        [&](int32_t x) { events.Progress(x); });
+    events.Complete();
+}
+
+void cImageProcessDIB::ApplyPalette(cDIBSection& Target, cDIBSection& Work,
+                                    const cPalette& Palette) {
+    NullProgressSink none;
+    imaging::ApplyPaletteDiffusion(Target.View(), Work.View(), Palette, m_sink ? *m_sink : none);
+}
+
+void cImageProcessDIB::AddLightest(const cDIBSection& Other, cDIBSection& Target) {
+    imaging::AddLightestPixels(Target.View(), Other.View());
+}
+
+void cImageProcessDIB::AddDarkest(const cDIBSection& Other, cDIBSection& Target) {
+    imaging::AddDarkestPixels(Target.View(), Other.View());
+}
+
+} // namespace orv
