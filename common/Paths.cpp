@@ -35,17 +35,11 @@ QByteArray UnescapeMountField(const QByteArray& field) {
     return out;
 }
 
-// The mount points of this process's mount namespace, as local paths without a trailing "/"
-// (except the root itself).
-QList<QString> MountPoints() {
+// The mount points listed in a mountinfo text, as local paths without a trailing "/" (except
+// the root itself).
+QList<QString> MountPoints(const QByteArray& mountInfo) {
     QList<QString> points;
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return points;
-    }
-    // /proc files report a size of 0, so the file is read line by line until its end.
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    for (const QByteArray& line : mountInfo.split('\n')) {
         // Fields: mount ID, parent ID, major:minor, root, mount point, ...
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() > 4) {
@@ -116,18 +110,24 @@ QString ExtensionOfPath(const QString& Path, bool IncludeDot) {
     return dot + Path;
 }
 
-QString DriveRootOfPath(const QString& Path) {
-    if (!Path.startsWith(kSeparator)) {
-        return QString();
-    }
-    const QString path = ResolveExistingPart(QDir::cleanPath(Path));
+QString MountPointOf(const QString& resolvedPath, const QByteArray& mountInfo) {
     QString best = QStringLiteral("/");
-    for (const QString& point : MountPoints()) {
-        if (point.size() > best.size() && IsUnder(path, point)) {
+    for (const QString& point : MountPoints(mountInfo)) {
+        if (point.size() > best.size() && IsUnder(resolvedPath, point)) {
             best = point;
         }
     }
     return best.endsWith(kSeparator) ? best : best + kSeparator;
+}
+
+QString DriveRootOfPath(const QString& Path) {
+    if (!Path.startsWith(kSeparator)) {
+        return QString();
+    }
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    // /proc files report a size of 0; readAll reads on until the end regardless.
+    const QByteArray mountInfo = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return MountPointOf(ResolveExistingPart(QDir::cleanPath(Path)), mountInfo);
 }
 
 QString AppFolder() {

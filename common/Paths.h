@@ -26,6 +26,10 @@ QString ExtensionOfPath(const QString& Path, bool IncludeDot);
 // exist), always ending with "/". Empty for an empty or relative path such as a bare name.
 QString DriveRootOfPath(const QString& Path);
 
+// The longest mount point of a /proc/self/mountinfo text that holds resolvedPath (absolute, clean,
+// links resolved), ending with "/"; "/" when none does.
+QString MountPointOf(const QString& resolvedPath, const QByteArray& mountInfo);
+
 // The folder of the running executable, always ending with "/".
 QString AppFolder();
 
