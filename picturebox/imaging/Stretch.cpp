@@ -1,11 +1,13 @@
 #include "picturebox/imaging/Stretch.h"
 
 #include "picturebox/imaging/StretchAxis.h"
+#include "picturebox/imaging/StretchRows.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace orv::imaging {
@@ -50,42 +52,60 @@ inline uint32_t LoadOpaque(const uint8_t* p) {
     }
 }
 
-// One destination row of nearest-neighbour samples; srcX holds the source column of each.
+// One destination row of nearest-neighbour samples; srcOffset holds the byte offset of each
+// sample in the source row. Four samples a step keep the independent loads in flight, and the
+// same positions of the source row needed next are prefetched, since a shrinking view skips
+// rows and the hardware prefetcher cannot foresee the jump.
 template <PixelLayout L>
-void NearestRow(const uint8_t* srcRow, const int32_t* srcX, int32_t n, uint8_t* dstRow) {
-    constexpr int32_t bpp = kBytesPerPixel<L>;
-    for (int32_t j = 0; j < n; ++j) {
-        const uint32_t v = LoadOpaque<L>(srcRow + static_cast<ptrdiff_t>(srcX[j]) * bpp);
+void NearestRow(const uint8_t* srcRow, const uint8_t* nextSrcRow, const int32_t* srcOffset,
+                int32_t n, uint8_t* dstRow) {
+    int32_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        __builtin_prefetch(nextSrcRow + srcOffset[j]);
+        const uint32_t v[4] = {
+            LoadOpaque<L>(srcRow + srcOffset[j]), LoadOpaque<L>(srcRow + srcOffset[j + 1]),
+            LoadOpaque<L>(srcRow + srcOffset[j + 2]), LoadOpaque<L>(srcRow + srcOffset[j + 3])};
+        std::memcpy(dstRow + static_cast<ptrdiff_t>(j) * 4, v, 16);
+    }
+    for (; j < n; ++j) {
+        const uint32_t v = LoadOpaque<L>(srcRow + srcOffset[j]);
         std::memcpy(dstRow + static_cast<ptrdiff_t>(j) * 4, &v, 4);
     }
 }
 
-// Horizontal pass of the separable filter: per destination pixel the weighted sums of blue,
-// green and red over its taps (three 32-bit sums a pixel).
+// Horizontal passes of the separable filters: per destination pixel the weighted sums of blue,
+// green and red over its taps, and in the fourth lane the sum an opaque 0xFF would give, so
+// that the vertical pass treats all four bytes of a pixel alike.
+//
+// Bilinear: 16-bit sums with 8 fraction bits (the 12-bit weights' sum, rounded).
 template <PixelLayout L>
-void FilterRowTwoTaps(const uint8_t* srcRow, const AxisTaps& tx, uint32_t* out) {
+void FilterRowBilinear(const uint8_t* srcRow, const AxisTaps& tx, uint16_t* out) {
     constexpr int32_t bpp = kBytesPerPixel<L>;
+    constexpr uint32_t kRound = 8;
     const int32_t n = static_cast<int32_t>(tx.first.size());
     const int32_t* first = tx.first.data();
     const int32_t* count = tx.count.data();
     const int32_t* w = tx.weights.data();
-    for (int32_t j = 0; j < n; ++j) {
+    for (int32_t j = 0; j < n; ++j, out += 4) {
         const uint8_t* p0 = srcRow + static_cast<ptrdiff_t>(first[j]) * bpp;
         const uint8_t* p1 = p0 + static_cast<ptrdiff_t>(count[j] - 1) * bpp;
         const uint32_t w0 = static_cast<uint32_t>(w[2 * j]);
         const uint32_t w1 = static_cast<uint32_t>(w[2 * j + 1]);
-        out[3 * j] = w0 * p0[0] + w1 * p1[0];
-        out[3 * j + 1] = w0 * p0[1] + w1 * p1[1];
-        out[3 * j + 2] = w0 * p0[2] + w1 * p1[2];
+        out[0] = static_cast<uint16_t>((w0 * p0[0] + w1 * p1[0] + kRound) >> 4);
+        out[1] = static_cast<uint16_t>((w0 * p0[1] + w1 * p1[1] + kRound) >> 4);
+        out[2] = static_cast<uint16_t>((w0 * p0[2] + w1 * p1[2] + kRound) >> 4);
+        out[3] = 255 << 8;
     }
 }
 
+// Any taps (area averaging, or bilinear beside area averaging): exact 32-bit sums.
 template <PixelLayout L>
 void FilterRowTaps(const uint8_t* srcRow, const AxisTaps& tx, uint32_t* out) {
     constexpr int32_t bpp = kBytesPerPixel<L>;
+    const uint32_t opaque = static_cast<uint32_t>(255 * tx.weightSum);
     const int32_t n = static_cast<int32_t>(tx.first.size());
     const int32_t maxTaps = tx.maxTaps;
-    for (int32_t j = 0; j < n; ++j) {
+    for (int32_t j = 0; j < n; ++j, out += 4) {
         const uint8_t* p = srcRow + static_cast<ptrdiff_t>(tx.first[j]) * bpp;
         const int32_t* w = &tx.weights[static_cast<size_t>(j) * maxTaps];
         const int32_t cnt = tx.count[j];
@@ -98,9 +118,10 @@ void FilterRowTaps(const uint8_t* srcRow, const AxisTaps& tx, uint32_t* out) {
             g += wk * p[1];
             r += wk * p[2];
         }
-        out[3 * j] = b;
-        out[3 * j + 1] = g;
-        out[3 * j + 2] = r;
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+        out[3] = opaque;
     }
 }
 
@@ -118,9 +139,9 @@ public:
         const unsigned __int128 p = static_cast<unsigned __int128>(1) << m_shift;
         m_multiplier = static_cast<uint64_t>((p + den - 1) / den);
     }
-    uint32_t operator()(uint64_t v) const {
-        return static_cast<uint32_t>((static_cast<unsigned __int128>(v + m_half) * m_multiplier) >>
-                                     m_shift);
+    uint8_t operator()(uint64_t v) const {
+        return static_cast<uint8_t>((static_cast<unsigned __int128>(v + m_half) * m_multiplier) >>
+                                    m_shift);
     }
 
 private:
@@ -129,61 +150,41 @@ private:
     int32_t m_shift = 0;
 };
 
-inline void StorePixel(uint8_t* d, uint32_t b, uint32_t g, uint32_t r) {
-    d[0] = static_cast<uint8_t>(b);
-    d[1] = static_cast<uint8_t>(g);
-    d[2] = static_cast<uint8_t>(r);
-    d[3] = 0xFF;
-}
-
-// Vertical pass for bilinear on both axes: the sums fit 32 bits and the weight product is
-// 2^24, so the rounding division is a shift.
-void CombineBilinear(const uint32_t* r0, const uint32_t* r1, uint32_t w0, uint32_t w1, int32_t n,
-                     uint8_t* dstRow) {
-    constexpr uint32_t kHalf = uint32_t{1} << 23;
-    for (int32_t j = 0; j < n; ++j) {
-        const uint32_t* a = r0 + 3 * j;
-        const uint32_t* b = r1 + 3 * j;
-        StorePixel(dstRow + 4 * j, (w0 * a[0] + w1 * b[0] + kHalf) >> 24,
-                   (w0 * a[1] + w1 * b[1] + kHalf) >> 24, (w0 * a[2] + w1 * b[2] + kHalf) >> 24);
-    }
-}
-
 // Vertical pass for any taps: 64-bit sums, exact rounding division.
-void CombineTaps(const uint32_t* const* rows, const int32_t* w, int32_t cnt, int32_t n,
+void CombineTaps(const uint32_t* const* rows, const int32_t* w, int32_t cnt, int32_t lanes,
                  uint64_t* acc, const RoundingDivider& divide, uint8_t* dstRow) {
-    const int32_t n3 = 3 * n;
-    std::fill(acc, acc + n3, uint64_t{0});
+    std::fill(acc, acc + lanes, uint64_t{0});
     for (int32_t k = 0; k < cnt; ++k) {
         const uint32_t* row = rows[k];
         const uint64_t wk = static_cast<uint64_t>(w[k]);
-        for (int32_t i = 0; i < n3; ++i) {
+        for (int32_t i = 0; i < lanes; ++i) {
             acc[i] += wk * row[i];
         }
     }
-    for (int32_t j = 0; j < n; ++j) {
-        StorePixel(dstRow + 4 * j, divide(acc[3 * j]), divide(acc[3 * j + 1]),
-                   divide(acc[3 * j + 2]));
+    for (int32_t i = 0; i < lanes; ++i) {
+        dstRow[i] = divide(acc[i]);
     }
 }
 
 // Renders destination rows ty[rowBegin .. rowEnd) of a separable filter. The horizontal sums
 // of the source rows in use are kept in a ring of ty.maxTaps rows (source row t in slot
 // t mod maxTaps), so each source row is filtered once while consecutive destination rows
-// share it.
-template <PixelLayout L>
+// share it. Bilinear on both axes keeps 16-bit sums for a faster vertical pass; every other
+// filter keeps exact 32-bit sums.
+template <PixelLayout L, bool kBilinear>
 void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx32View& dst,
                          const AxisTaps& tx, const AxisTaps& ty, int32_t dstLeft, int32_t dstTop,
                          int32_t rowBegin, int32_t rowEnd) {
-    const int32_t n = static_cast<int32_t>(tx.first.size());
-    const size_t n3 = static_cast<size_t>(n) * 3;
+    using Sum = std::conditional_t<kBilinear, uint16_t, uint32_t>;
+    const int32_t lanes = static_cast<int32_t>(tx.first.size()) * 4;
     const int32_t slots = ty.maxTaps;
-    std::vector<uint32_t> ring(n3 * slots);
+    std::vector<Sum> ring(static_cast<size_t>(lanes) * slots);
     std::vector<int32_t> tag(slots, -1);
-    std::vector<const uint32_t*> rows(slots);
-    const bool bilinearBoth = tx.twoTaps && ty.twoTaps;
-    std::vector<uint64_t> acc(bilinearBoth ? 0 : n3);
+    std::vector<const Sum*> rows(slots);
+    std::vector<uint64_t> acc(kBilinear ? 0 : lanes);
     const RoundingDivider divide(static_cast<uint64_t>(tx.weightSum * ty.weightSum));
+    // 12-bit vertical weights as the 15-bit fractions of the row function.
+    constexpr int32_t kToVertical = detail::kVerticalWeightOne / detail::kBilinearOne;
 
     for (int32_t j = rowBegin; j < rowEnd; ++j) {
         const int32_t first = ty.first[j];
@@ -191,10 +192,10 @@ void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx
         for (int32_t k = 0; k < cnt; ++k) {
             const int32_t t = first + k;
             const int32_t slot = t % slots;
-            uint32_t* line = ring.data() + n3 * slot;
+            Sum* line = ring.data() + static_cast<size_t>(lanes) * slot;
             if (tag[slot] != t) {
-                if (tx.twoTaps) {
-                    FilterRowTwoTaps<L>(src.Row(t), tx, line);
+                if constexpr (kBilinear) {
+                    FilterRowBilinear<L>(src.Row(t), tx, line);
                 } else {
                     FilterRowTaps<L>(src.Row(t), tx, line);
                 }
@@ -204,11 +205,12 @@ void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx
         }
         const int32_t* w = &ty.weights[static_cast<size_t>(j) * ty.maxTaps];
         uint8_t* out = dst.Pixel(dstLeft, dstTop + j);
-        if (bilinearBoth) {
-            CombineBilinear(rows[0], rows[cnt - 1], static_cast<uint32_t>(w[0]),
-                            static_cast<uint32_t>(w[1]), n, out);
+        if constexpr (kBilinear) {
+            detail::CombineBilinearRow(rows[0], rows[cnt - 1],
+                                       static_cast<uint16_t>(w[0] * kToVertical),
+                                       static_cast<uint16_t>(w[1] * kToVertical), lanes, out);
         } else {
-            CombineTaps(rows.data(), w, cnt, n, acc.data(), divide, out);
+            CombineTaps(rows.data(), w, cnt, lanes, acc.data(), divide, out);
         }
     }
 }
@@ -242,10 +244,15 @@ void StretchSeparable(StretchFilter filter, const Bgrx32ConstView& src, const Bg
     std::vector<std::thread> helpers;
     helpers.reserve(parts - 1);
     const auto part = [&](int32_t i) {
-        RenderSeparableRows<PixelLayout::Bgrx32>(
-            src, dst, tx, ty, vis.cols.begin, vis.rows.begin,
-            static_cast<int32_t>(int64_t{nRows} * i / parts),
-            static_cast<int32_t>(int64_t{nRows} * (i + 1) / parts));
+        const auto begin = static_cast<int32_t>(int64_t{nRows} * i / parts);
+        const auto end = static_cast<int32_t>(int64_t{nRows} * (i + 1) / parts);
+        if (tx.twoTaps && ty.twoTaps) {
+            RenderSeparableRows<PixelLayout::Bgrx32, true>(src, dst, tx, ty, vis.cols.begin,
+                                                           vis.rows.begin, begin, end);
+        } else {
+            RenderSeparableRows<PixelLayout::Bgrx32, false>(src, dst, tx, ty, vis.cols.begin,
+                                                            vis.rows.begin, begin, end);
+        }
     };
     for (int32_t i = 1; i < parts; ++i) {
         helpers.emplace_back(part, i);
@@ -268,22 +275,26 @@ void StretchNearest(const Bgrx32ConstView& src, const Bgrx32View& dst, const Pix
         return;
     }
     const int32_t n = vis.cols.Size();
-    std::vector<int32_t> srcX(n);
+    std::vector<int32_t> srcOffset(n);
     for (int32_t j = 0; j < n; ++j) {
-        srcX[j] = detail::NearestIndex(int64_t{vis.cols.begin} - displayed.left + j, src.width,
-                                       displayed.width);
+        srcOffset[j] = Bgrx32ConstView::kBpp *
+                       detail::NearestIndex(int64_t{vis.cols.begin} - displayed.left + j, src.width,
+                                            displayed.width);
     }
+    const auto sourceRowOf = [&](int32_t y) {
+        return detail::NearestIndex(int64_t{y} - displayed.top, src.height, displayed.height);
+    };
     const uint8_t* previous = nullptr;
     int32_t previousY = -1;
     for (int32_t y = vis.rows.begin; y < vis.rows.end; ++y) {
-        const int32_t sy =
-            detail::NearestIndex(int64_t{y} - displayed.top, src.height, displayed.height);
+        const int32_t sy = sourceRowOf(y);
         uint8_t* out = dst.Pixel(vis.cols.begin, y);
         if (sy == previousY) {
             // Enlarging repeats source rows: copy the row just made.
             std::memcpy(out, previous, static_cast<size_t>(n) * 4);
         } else {
-            NearestRow<PixelLayout::Bgrx32>(src.Row(sy), srcX.data(), n, out);
+            const int32_t nextSy = y + 1 < vis.rows.end ? sourceRowOf(y + 1) : sy;
+            NearestRow<PixelLayout::Bgrx32>(src.Row(sy), src.Row(nextSy), srcOffset.data(), n, out);
         }
         previous = out;
         previousY = sy;

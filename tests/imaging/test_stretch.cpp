@@ -1,5 +1,6 @@
 #include "picturebox/imaging/Stretch.h"
 #include "picturebox/imaging/StretchReference.h"
+#include "picturebox/imaging/StretchRows.h"
 #include "picturebox/imaging/Tile.h"
 
 #include <cstdint>
@@ -167,6 +168,28 @@ TEST(Stretch, ThreadCountDoesNotChangeTheBytes) {
         StretchPainter(src.ConstView(), one.View(), shown, std::nullopt, 1);
         StretchPainter(src.ConstView(), three.View(), shown, std::nullopt, 3);
         EXPECT_EQ(one.bytes, three.bytes);
+    }
+}
+
+// The vectorised row of the bilinear vertical pass equals its scalar version for every lane
+// count (whole vectors and tails) and extreme weights and sums.
+TEST(Stretch, VectorisedBilinearRowEqualsScalarRow) {
+    std::mt19937 rng(8);
+    for (const int32_t lanes : {1, 15, 16, 17, 64, 203}) {
+        std::vector<uint16_t> a(lanes);
+        std::vector<uint16_t> b(lanes);
+        for (int32_t i = 0; i < lanes; ++i) {
+            a[i] = static_cast<uint16_t>(rng() % 65281);
+            b[i] = static_cast<uint16_t>(i % 3 == 0 ? 65280 : rng() % 65281);
+        }
+        for (const uint16_t wa : {uint16_t{0}, uint16_t{1}, uint16_t{12345}, uint16_t{32768}}) {
+            const auto wb = static_cast<uint16_t>(detail::kVerticalWeightOne - wa);
+            std::vector<uint8_t> fast(lanes);
+            std::vector<uint8_t> plain(lanes);
+            detail::CombineBilinearRow(a.data(), b.data(), wa, wb, lanes, fast.data());
+            detail::CombineBilinearRowScalar(a.data(), b.data(), wa, wb, lanes, plain.data());
+            EXPECT_EQ(fast, plain) << lanes << " lanes, weight " << wa;
+        }
     }
 }
 
