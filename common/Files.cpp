@@ -19,9 +19,16 @@ namespace orv {
 
 namespace {
 
+// The path as the system calls take it. False for "" and for a path with a NUL character,
+// which the system would silently cut to a different path.
+bool LocalPath(const QString& path, QByteArray& local) {
+    local = QFile::encodeName(path);
+    return !local.isEmpty() && !local.contains('\0');
+}
+
 bool StatPath(const QString& path, struct stat& info) {
-    const QByteArray local = QFile::encodeName(path);
-    return !local.isEmpty() && ::stat(local.constData(), &info) == 0;
+    QByteArray local;
+    return LocalPath(path, local) && ::stat(local.constData(), &info) == 0;
 }
 
 // Failures that only mean "there is no such place (for this user)"; they answer 0 quietly.
@@ -75,9 +82,9 @@ bool FileExistsCheck(const QString& Path) {
 }
 
 double DiskFreeBytes(const QString& Root) {
-    const QByteArray local = QFile::encodeName(Root);
+    QByteArray local;
     struct statvfs info {};
-    if (local.isEmpty()) {
+    if (!LocalPath(Root, local)) {
         return 0;
     }
     if (::statvfs(local.constData(), &info) != 0) {
@@ -128,7 +135,8 @@ bool WildcardMatch(const QString& Name, const QString& Pattern) {
 QStringList ListFolderEntries(const QString& Folder, const QString& Pattern) {
     QStringList names;
     const QString folder = WithTrailingSeparator(Folder);
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    QByteArray local;
+    DIR* dir = LocalPath(folder, local) ? ::opendir(local.constData()) : nullptr;
     if (dir == nullptr) {
         return names;
     }
@@ -161,8 +169,11 @@ bool TempFileName(const QString& Folder, const QString& Prefix, uint16_t Unique,
         }
         const QString candidate =
             stem + QString::number(number, 16).toUpper() + QStringLiteral(".TMP");
-        const int fd = ::open(QFile::encodeName(candidate).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QByteArray local;
+        if (!LocalPath(candidate, local)) {
+            return false;
+        }
+        const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             Path = candidate;

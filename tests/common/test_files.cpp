@@ -49,6 +49,9 @@ TEST_F(FilesTest, ExistenceChecks) {
     EXPECT_FALSE(FileExistsCheck(PathOf(QStringLiteral("sub"))));
     EXPECT_FALSE(FileExistsCheck(PathOf(QStringLiteral("missing"))));
     EXPECT_FALSE(FileExistsCheck(QString()));
+    // A NUL character must not cut the path to an existing one.
+    EXPECT_FALSE(FileExistsCheck(PathOf(QStringLiteral(".hidden")) + QChar(u'\0') + u'x'));
+    EXPECT_FALSE(FolderExistsCheck(PathOf(QStringLiteral("sub")) + QChar(u'\0') + u'x'));
 
     EXPECT_TRUE(FolderExistsCheck(PathOf(QStringLiteral("sub"))));
     EXPECT_TRUE(FolderExistsCheck(PathOf(QStringLiteral("sub/"))));
