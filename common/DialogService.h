@@ -42,8 +42,8 @@ int32_t MsgBoxIcon(int32_t style);    // 0, 16, 32, 48 or 64
 std::array<int32_t, 3> MsgBoxAnswers(int32_t style, int* count);
 // The answer of the default button (the first unless kMbDefaultButton2/3 names another).
 int32_t MsgBoxDefaultAnswer(int32_t style);
-// The answer when the box is closed without a button: Cancel where the box has one, else No
-// for Yes/No, else the OK of an OK-only box.
+// The answer when the box is closed without a button: Cancel where the box has one, else Abort
+// for Abort/Retry/Ignore, No for Yes/No and OK for an OK-only box.
 int32_t MsgBoxEscapeAnswer(int32_t style);
 
 // The colours of the colour dialog: the chosen colour (0x00BBGGRR, or -1 when cancelled) and the

@@ -69,7 +69,11 @@ QStringList NameFiltersOfPattern(const QString& pattern) {
 }
 
 int32_t QtDialogService::ShowMsgBox(const QString& text, int32_t style, const QString& title) {
-    QMessageBox box(IconOfStyle(style), title, text);
+    // Plain text, so that a file name that looks like markup is shown as it is; the CR LF that
+    // joins the lines of a message becomes a plain line break.
+    QMessageBox box(IconOfStyle(style), title,
+                    QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setTextFormat(Qt::PlainText);
     int count = 0;
     const std::array<int32_t, 3> answers = MsgBoxAnswers(style, &count);
     for (int i = 0; i < count; ++i) {

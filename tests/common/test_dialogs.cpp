@@ -139,13 +139,21 @@ TEST(QtDialogService, NameFiltersOfPattern) {
 }
 
 // Clicks a button of the toolkit's message box once it is shown, and checks its caption.
-int32_t AnswerToolkitBox(int32_t style, QMessageBox::StandardButton button, QString* title,
-                         QMessageBox::Icon* icon) {
+struct ShownBox {
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+int32_t AnswerToolkitBox(int32_t style, QMessageBox::StandardButton button, ShownBox* shown) {
     QTimer::singleShot(0, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        *title = box->windowTitle();
-        *icon = box->icon();
+        shown->title = box->windowTitle();
+        shown->text = box->text();
+        shown->format = box->textFormat();
+        shown->icon = box->icon();
         if (button == QMessageBox::NoButton) {
             box->reject();
         } else {
@@ -154,7 +162,7 @@ int32_t AnswerToolkitBox(int32_t style, QMessageBox::StandardButton button, QStr
         }
     });
     SetProgramTitle(QStringLiteral("Orv View"));
-    const int32_t answer = Dialogs().MsgBox(QStringLiteral("text"), style);
+    const int32_t answer = Dialogs().MsgBox(QStringLiteral("<b>/p/a.jpg</b>\r\nCode 5"), style);
     SetProgramTitle(QString());
     return answer;
 }
@@ -176,11 +184,12 @@ TEST(QtDialogService, MessageBoxMapsButtonsIconsAndTitle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        QString title;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        EXPECT_EQ(AnswerToolkitBox(c.style, c.button, &title, &icon), c.answer);
-        EXPECT_EQ(title, QStringLiteral("Orv View"));
-        EXPECT_EQ(icon, c.icon);
+        ShownBox shown;
+        EXPECT_EQ(AnswerToolkitBox(c.style, c.button, &shown), c.answer);
+        EXPECT_EQ(shown.title, QStringLiteral("Orv View"));
+        EXPECT_EQ(shown.icon, c.icon);
+        EXPECT_EQ(shown.text, QStringLiteral("<b>/p/a.jpg</b>\nCode 5"));
+        EXPECT_EQ(shown.format, Qt::PlainText);
     }
 }
 
