@@ -2,6 +2,7 @@
 
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
+#include "picturebox/format/InputGuards.h"
 #include "picturebox/format/modFreeImage.h"
 
 #include <FreeImage.h>
@@ -34,6 +35,20 @@ public:
             return FreeImage_GetFileTypeFromMemory(m_memory, 16);
         }
         return GetFileType(*m_path);
+    }
+
+    bool PassesInputGuards(int32_t fif) const {
+        if (!format::HasInputGuards(fif)) {
+            return true;
+        }
+        if (m_memory != nullptr) {
+            BYTE* data = nullptr;
+            DWORD size = 0;
+            FreeImage_AcquireMemory(m_memory, &data, &size);
+            return format::PassesInputGuards(fif, format::MemoryByteSource(data, size));
+        }
+        const format::FileByteSource file(*m_path);
+        return file.IsOpen() && format::PassesInputGuards(fif, file);
     }
 
     DibPtr Load(int32_t fif, int flags) const {
@@ -93,6 +108,9 @@ DecodeResult Decode(const Source& source, const std::string& name, const DecodeO
             return Failure(kErrFormatNotSupported,
                            "File format not supported (" + format::ExtensionForMessage(name) + ")",
                            kFlagWarning);
+        }
+        if (!source.PassesInputGuards(fif)) {
+            return ConvertFailure();
         }
         const int flags = fif == format::kFifJpeg ? options.jpegFlags : 0;
         DecodeResult failure;

@@ -1,0 +1,111 @@
+#include "picturebox/format/InputGuards.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orv::format {
+namespace {
+
+constexpr int32_t kFifExr = 29;
+
+// Reads a zero-terminated name of at most maxLength characters at offset; false when it does
+// not end inside the file or is longer.
+bool ReadName(const ByteSource& bytes, uint64_t& offset, size_t maxLength, std::string& name) {
+    char buffer[256];
+    const size_t count = bytes.Read(offset, buffer, std::min(sizeof buffer, maxLength + 1));
+    const void* end = std::memchr(buffer, 0, count);
+    if (end == nullptr) {
+        return false;
+    }
+    name.assign(static_cast<const char*>(buffer), static_cast<const char*>(end));
+    offset += name.size() + 1;
+    return true;
+}
+
+// OpenEXR: magic, version and flags, then one header (several for a multi-part file, ended by
+// an empty one); a header is a list of (name, type, 32-bit size, value) ended by an empty name.
+bool ExrHeadersInsideFile(const ByteSource& bytes) {
+    uint8_t start[8];
+    if (bytes.Read(0, start, sizeof start) != sizeof start) {
+        return false;
+    }
+    const uint32_t flags = static_cast<uint32_t>(start[5]) << 8 | static_cast<uint32_t>(start[6])
+                                                                      << 16;
+    const bool longNames = (flags & 0x400) != 0;
+    const bool multiPart = (flags & 0x1000) != 0;
+    const size_t maxName = longNames ? 255 : 31;
+    uint64_t offset = sizeof start;
+    std::string name;
+    std::string type;
+    for (bool firstAttribute = true;;) {
+        if (!ReadName(bytes, offset, maxName, name)) {
+            return false;
+        }
+        if (name.empty()) {
+            // End of a header; a multi-part file ends with an empty header.
+            if (!multiPart || firstAttribute) {
+                return true;
+            }
+            firstAttribute = true;
+            continue;
+        }
+        firstAttribute = false;
+        uint8_t size[4];
+        if (!ReadName(bytes, offset, maxName, type) || bytes.Read(offset, size, 4) != 4) {
+            return false;
+        }
+        const int32_t valueSize = static_cast<int32_t>(
+            static_cast<uint32_t>(size[0]) | static_cast<uint32_t>(size[1]) << 8 |
+            static_cast<uint32_t>(size[2]) << 16 | static_cast<uint32_t>(size[3]) << 24);
+        offset += 4;
+        if (valueSize < 0 || offset + static_cast<uint64_t>(valueSize) > bytes.Size()) {
+            return false;
+        }
+        offset += static_cast<uint64_t>(valueSize);
+    }
+}
+
+} // namespace
+
+size_t MemoryByteSource::Read(uint64_t offset, void* buffer, size_t count) const {
+    if (offset >= m_size) {
+        return 0;
+    }
+    const size_t available = std::min<uint64_t>(count, m_size - offset);
+    std::memcpy(buffer, m_data + offset, available);
+    return available;
+}
+
+FileByteSource::FileByteSource(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")) {
+    if (m_file != nullptr && std::fseek(m_file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(m_file);
+        m_size = size > 0 ? static_cast<uint64_t>(size) : 0;
+    }
+}
+
+FileByteSource::~FileByteSource() {
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+    }
+}
+
+size_t FileByteSource::Read(uint64_t offset, void* buffer, size_t count) const {
+    if (m_file == nullptr || offset >= m_size ||
+        std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) {
+        return 0;
+    }
+    return std::fread(buffer, 1, count, m_file);
+}
+
+bool HasInputGuards(int32_t fif) {
+    return fif == kFifExr;
+}
+
+bool PassesInputGuards(int32_t fif, const ByteSource& bytes) {
+    if (fif == kFifExr) {
+        return ExrHeadersInsideFile(bytes);
+    }
+    return true;
+}
+
+} // namespace orv::format

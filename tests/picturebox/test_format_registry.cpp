@@ -1,0 +1,173 @@
+#include "common/core/OrvError.h"
+#include "picturebox/format/FormatRegistry.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+const FormatRegistry kRegistry;
+
+TEST(FormatRegistry, RecordsAndTheirFields) {
+    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 26);
+    EXPECT_EQ(kRegistry.FreeImageFormat(0), "BMP");
+    EXPECT_EQ(kRegistry.FreeImageFormat(25), "CUR");
+    EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(10), 2);
+    EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(0), 0);
+    EXPECT_EQ(kRegistry.FreeImageFormatExtension(10, 2), "JPE");
+    EXPECT_EQ(kRegistry.FreeImageFormatExtension(17, 1), "TARGA");
+    EXPECT_EQ(kRegistry.FreeImageFormatDescription(1),
+              "Wireless Bitmap A bitmap type used by cell phones, etc.  Black & white.");
+    EXPECT_TRUE(kRegistry.FreeImageCanSetQualitySave(10));
+    EXPECT_FALSE(kRegistry.FreeImageCanSetQualitySave(13));
+    for (int32_t i = 0; i < kRegistry.FreeImageFormatCount(); ++i) {
+        const bool saveable = i <= 7 || i == 10 || i == 13 || i == 16;
+        EXPECT_EQ(kRegistry.FreeImageFormatCanSave(i), saveable) << i;
+        EXPECT_TRUE(kRegistry.FreeImageFormatCanLoad(i)) << i;
+    }
+    EXPECT_FALSE(kRegistry.FreeImageFormatCanSave(-1));
+    EXPECT_FALSE(kRegistry.FreeImageFormatCanLoad(-1));
+}
+
+TEST(FormatRegistry, IndexOutsideTheTableRaisesError9) {
+    const std::vector<std::pair<const char*, std::function<void()>>> calls{
+        {"Format(-1)", [] { kRegistry.FreeImageFormat(-1); }},
+        {"Format(26)", [] { kRegistry.FreeImageFormat(26); }},
+        {"Description(26)", [] { kRegistry.FreeImageFormatDescription(26); }},
+        {"ExtensionsCount(26)", [] { kRegistry.FreeImageFormatExtensionsCount(26); }},
+        {"Extension(26, 0)", [] { kRegistry.FreeImageFormatExtension(26, 0); }},
+        {"Extension(10, 3)", [] { kRegistry.FreeImageFormatExtension(10, 3); }},
+        {"Extension(0, -1)", [] { kRegistry.FreeImageFormatExtension(0, -1); }},
+        {"CanSave(26)", [] { kRegistry.FreeImageFormatCanSave(26); }},
+        {"CanLoad(26)", [] { kRegistry.FreeImageFormatCanLoad(26); }},
+        {"CanSetQuality(-1)", [] { kRegistry.FreeImageCanSetQualitySave(-1); }},
+        {"CanSetQuality(26)", [] { kRegistry.FreeImageCanSetQualitySave(26); }},
+    };
+    for (const auto& [name, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << name << " raised nothing";
+        } catch (const OrvError& e) {
+            EXPECT_EQ(e.Number(), kErrSubscriptOutOfRange) << name;
+        }
+    }
+}
+
+TEST(FormatRegistry, ExtensionLookups) {
+    struct Case {
+        const char* ext;
+        int32_t formatIndex, loadFilter, saveFilter;
+    };
+    const Case cases[] = {
+        {"jpeg", 10, 12, 9},
+        {"JPG", 10, 12, 9},
+        {"jpe", 10, 12, 9},
+        {"bmp", 0, 2, 1},
+        {"png", 13, 15, 10},
+        {"tiff", 16, 18, 11},
+        {"gif", 24, 26, -1},
+        {"cur", 25, 27, -1},
+        {"tga", 17, 19, -1},
+        {"xyz", -1, -1, -1},
+        {"", -1, -1, -1},
+        // Only the format index accepts a leading dot.
+        {".Jpeg", 10, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const QString ext = QString::fromLatin1(c.ext);
+        EXPECT_EQ(kRegistry.FreeImageGetFormatIndex(ext), c.formatIndex) << c.ext;
+        EXPECT_EQ(kRegistry.GetLoadFilterIndex(ext), c.loadFilter) << c.ext;
+        EXPECT_EQ(kRegistry.GetSaveFilterIndex(ext), c.saveFilter) << c.ext;
+    }
+    EXPECT_EQ(kRegistry.FreeImageGetFormatIndex("..jpg"), -1);
+}
+
+TEST(FormatRegistry, SaveExtensionByFilterPosition) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {1, "BMP"}, {8, "PPMRAW"}, {9, "JPG"}, {11, "TIF"}, {12, ""}, {0, ""}, {-1, ""}};
+    for (const auto& [filter, ext] : cases) {
+        EXPECT_EQ(kRegistry.FreeImageGetSaveExt(filter), QString::fromLatin1(ext)) << filter;
+    }
+}
+
+TEST(FormatRegistry, FreeImageNumberFromExtensionOrPath) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"/pics/a.TGA", 17},
+        {"jpeg", 2},
+        {".JPG", 2},
+        {"a.gif", -1},
+        {"/dir.x/file", -1},
+        {"photo.jpe", -1},
+        {"a.lbm", 5},
+        {"b.IFF", 5},
+        {"x.pbmraw", 8},
+        {"", -1},
+        {"archive.tar.tif", 18},
+        // A backslash is an ordinary character on this platform.
+        {"C:\\pics\\a.TGA", 17},
+    };
+    for (const auto& [text, fif] : cases) {
+        EXPECT_EQ(kRegistry.GetFIFFormatFromExtension(QString::fromLatin1(text)), fif) << text;
+    }
+}
+
+TEST(FormatRegistry, SavePatternAndFilterIndex) {
+    const QString expected =
+        "BMP file|*.BMP;|WBMP file|*.WBMP;|PBM file|*.PBM;|PGM file|*.PGM;|PPM file|*.PPM;|"
+        "PBMRAW file|*.PBMRAW;|PGMRAW file|*.PGMRAW;|PPMRAW file|*.PPMRAW;|"
+        "JPG file|*.JPG;*.JPEG;*.JPE;|PNG file|*.PNG;|TIFF file|*.TIF;*.TIFF;";
+    const std::pair<const char*, int32_t> cases[] = {
+        {"bmp", 1}, {"JPG", 9}, {"jpeg", 9}, {"png", 10}, {"tif", 11}, {"gif", -1}, {"", -1}};
+    for (const auto& [ext, index] : cases) {
+        int32_t found = 123;
+        EXPECT_EQ(kRegistry.FreeImageSavePattern(found, QString::fromLatin1(ext)), expected);
+        EXPECT_EQ(found, index) << ext;
+    }
+    EXPECT_EQ(kRegistry.FreeImageSavePatternExt(),
+              "*.BMP;*.WBMP;*.PBM;*.PGM;*.PPM;*.PBMRAW;*.PGMRAW;*.PPMRAW;*.JPG;*.JPEG;*.JPE;"
+              "*.PNG;*.TIF;*.TIFF;");
+}
+
+TEST(FormatRegistry, LoadPattern) {
+    const QString all = kRegistry.FreeImageLoadPatternExt();
+    EXPECT_TRUE(all.startsWith("*.BMP;*.WBMP;*.PBM;"));
+    EXPECT_TRUE(all.endsWith("*.GIF;*.CUR;"));
+    EXPECT_EQ(all.count(';'), 30);
+
+    const QString pattern = kRegistry.FreeImageLoadPattern();
+    const QStringList fields = pattern.split('|');
+    ASSERT_EQ(fields.size(), 2 + 2 * 26);
+    EXPECT_EQ(fields[0], "All Supported formats");
+    EXPECT_EQ(fields[1], all.chopped(1));
+    EXPECT_EQ(fields[2], "BMP file");
+    EXPECT_EQ(fields[3], "*.BMP;");
+    // A record's filter position is what GetLoadFilterIndex gives.
+    const int32_t jpeg = kRegistry.GetLoadFilterIndex("jpeg");
+    EXPECT_EQ(fields[2 * (jpeg - 1)], "JPG file");
+    EXPECT_EQ(fields[2 * (jpeg - 1) + 1], "*.JPG;*.JPEG;*.JPE;");
+    EXPECT_TRUE(pattern.endsWith("|CUR file|*.CUR;"));
+}
+
+TEST(FormatRegistry, FormatExtensionIndexWithinARecord) {
+    struct Case {
+        int32_t formatIndex;
+        const char* given;
+        const char* afterwards;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {10, "jpe", ".jpe", 2}, {10, ".JPEG", ".JPEG", 1}, {16, "tif", ".tif", 0},
+        {0, "jpg", ".jpg", -1}, {26, "bmp", ".bmp", -1},   {-1, ".bmp", ".bmp", -1},
+        {0, "", ".", -1},
+    };
+    for (const Case& c : cases) {
+        QString ext = QString::fromLatin1(c.given);
+        EXPECT_EQ(kRegistry.FreeImageGetFormatExtensionIndex(c.formatIndex, ext), c.result)
+            << c.formatIndex << " " << c.given;
+        EXPECT_EQ(ext, QString::fromLatin1(c.afterwards));
+    }
+}
+
+} // namespace
+} // namespace orv
