@@ -1,6 +1,9 @@
 #include "picturebox/imaging/ConvolutionKernels.h"
 
+#include "picturebox/imaging/ConvolutionDivide.h"
+
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -40,6 +43,22 @@ bool IsSoften5(const std::vector<int32_t>& cells, int32_t size) {
     return true;
 }
 
+// The 16-bit sums of one output row of a 3x3 kernel: r0, r1, r2 are the rows y - 1, y, y + 1
+// from the first output byte on; c holds the cells row by row (dy outer, dx inner). Written
+// for the vectoriser: sums and products wrap exactly in 16 bits because every sum of the kernel
+// fits in 16 bits.
+void Sums3x3(const uint8_t* __restrict r0, const uint8_t* __restrict r1,
+             const uint8_t* __restrict r2, int16_t* __restrict sums, int32_t n,
+             const std::array<int16_t, 9>& c) {
+    const int16_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4], c5 = c[5], c6 = c[6],
+                  c7 = c[7], c8 = c[8];
+    for (int32_t i = 0; i < n; ++i) {
+        sums[i] = static_cast<int16_t>(c0 * r0[i - 3] + c1 * r0[i] + c2 * r0[i + 3] +
+                                       c3 * r1[i - 3] + c4 * r1[i] + c5 * r1[i + 3] +
+                                       c6 * r2[i - 3] + c7 * r2[i] + c8 * r2[i + 3]);
+    }
+}
+
 } // namespace
 
 ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size, int32_t weight)
@@ -67,6 +86,12 @@ ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size
         m_shape = Shape::Sum64;
     }
 
+    for (int32_t dy = -1; dy <= 1 && size == 3; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            m_cells3x3[static_cast<size_t>((dy + 1) * 3 + dx + 1)] =
+                static_cast<int16_t>(cells[static_cast<size_t>((dx + 1) * 3 + dy + 1)]);
+        }
+    }
     if (weight == 1) {
         m_output = Output::Clamp;
         return;
@@ -106,7 +131,7 @@ ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size
 }
 
 template <class T>
-void ConvolutionPlan::Store(const T* sums, uint8_t* out, int32_t n) const {
+void ConvolutionPlan::Store(const T* __restrict sums, uint8_t* __restrict out, int32_t n) const {
     switch (m_output) {
     case Output::Clamp:
         for (int32_t i = 0; i < n; ++i) {
@@ -114,6 +139,11 @@ void ConvolutionPlan::Store(const T* sums, uint8_t* out, int32_t n) const {
         }
         break;
     case Output::MulHigh: {
+        if constexpr (sizeof(T) == 2) {
+            DivideRow(reinterpret_cast<const int16_t*>(sums), out, n, static_cast<uint16_t>(m_mul),
+                      m_shift);
+            break;
+        }
         const uint32_t mul = m_mul;
         const int32_t shift = m_shift;
         for (int32_t i = 0; i < n; ++i) {
@@ -138,16 +168,27 @@ void ConvolutionPlan::Store(const T* sums, uint8_t* out, int32_t n) const {
     }
 }
 
+void ConvolutionPlan::Run3x3(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                             int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    const int32_t n = 3 * (xEnd - xBegin);
+    std::vector<int16_t> sums(static_cast<size_t>(n));
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        Sums3x3(src.Pixel(xBegin, y - 1), src.Pixel(xBegin, y), src.Pixel(xBegin, y + 1),
+                sums.data(), n, m_cells3x3);
+        Store(sums.data(), dst.Pixel(xBegin, y), n);
+    }
+}
+
 template <class T>
 void ConvolutionPlan::RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
                               int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
     const int32_t n = 3 * (xEnd - xBegin);
     std::vector<T> acc(static_cast<size_t>(n));
-    T* a = acc.data();
+    T* __restrict a = acc.data();
     for (int32_t y = yBegin; y < yEnd; ++y) {
         std::fill(acc.begin(), acc.end(), T{0});
         for (const Tap& tap : m_taps) {
-            const uint8_t* in = src.Pixel(xBegin + tap.dx, y + tap.dy);
+            const uint8_t* __restrict in = src.Pixel(xBegin + tap.dx, y + tap.dy);
             const T c = static_cast<T>(tap.c);
             if (tap.c == 1) {
                 for (int32_t i = 0; i < n; ++i) {
@@ -176,9 +217,9 @@ void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, i
     std::vector<uint16_t> v5(static_cast<size_t>(nIn), 0);
     std::vector<uint16_t> v3(static_cast<size_t>(nIn), 0);
     std::vector<uint16_t> sums(static_cast<size_t>(n));
-    uint16_t* p5 = v5.data();
-    uint16_t* p3 = v3.data();
-    uint16_t* s = sums.data();
+    uint16_t* __restrict p5 = v5.data();
+    uint16_t* __restrict p3 = v3.data();
+    uint16_t* __restrict s = sums.data();
     auto row = [&](int32_t y) { return src.Pixel(xBegin - 2, y); };
 
     for (int32_t dy = -2; dy <= 2; ++dy) {
@@ -234,6 +275,10 @@ void ConvolutionPlan::Run(const Bgr24ConstView& src, const Bgr24View& dst, int32
         RunBox5(src, dst, xBegin, xEnd, yBegin, yEnd, true);
         break;
     case Shape::Sum16:
+        if (m_half == 1) {
+            Run3x3(src, dst, xBegin, xEnd, yBegin, yEnd);
+            break;
+        }
         RunTaps<int16_t>(src, dst, xBegin, xEnd, yBegin, yEnd);
         break;
     case Shape::Sum32:

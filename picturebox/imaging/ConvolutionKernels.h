@@ -11,6 +11,7 @@
 
 #include "picturebox/imaging/PixelView.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,19 +41,23 @@ private:
         int32_t c;
     };
 
+    void Run3x3(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
+                int32_t yBegin, int32_t yEnd) const;
     template <class T>
     void RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
                  int32_t yBegin, int32_t yEnd) const;
     void RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
                  int32_t yBegin, int32_t yEnd, bool soften) const;
     template <class T>
-    void Store(const T* sums, uint8_t* out, int32_t n) const;
+    void Store(const T* __restrict sums, uint8_t* __restrict out, int32_t n) const;
 
     int32_t m_half = 0;
     int32_t m_weight = 0;
     Shape m_shape = Shape::Sum64;
     Output m_output = Output::Divide;
     std::vector<Tap> m_taps;
+    // A 3x3 kernel's cells row by row (dy = -1..1 outer, dx inner).
+    std::array<int16_t, 9> m_cells3x3{};
     // Multiply-high divider: q = (s * m_mul) >> (16 + m_shift) for 0 <= s <= m_hi.
     uint32_t m_mul = 0;
     int32_t m_shift = 0;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "picturebox/imaging/ConvolutionDivide.h"
+
 namespace orv::imaging {
 
 namespace {
 
 // sum \ 9 for 0 <= sum <= 9 x 255 as a multiply-high: (sum x 7282) >> 16 is exact there.
-inline uint8_t DivideBy9(uint32_t sum) {
-    return static_cast<uint8_t>((sum * 7282u) >> 16);
-}
+constexpr uint16_t kNinthMul = 7282;
 
 // Vertical reduction of three rows into v, then horizontal reduction of three neighbouring
 // pixels (byte offsets 0, 3, 6 of the reduced row, which starts one pixel left of xBegin).
@@ -20,12 +20,14 @@ void RankRows(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, i
     using V = std::conditional_t<Op == RankOp::Mean, uint16_t, uint8_t>;
     const int32_t n = 3 * (xEnd - xBegin);
     std::vector<V> vertical(static_cast<size_t>(n + 6));
-    V* v = vertical.data();
+    std::vector<int16_t> sums(Op == RankOp::Mean ? static_cast<size_t>(n) : 0);
+    V* __restrict v = vertical.data();
+    int16_t* __restrict s = sums.data();
     for (int32_t y = yBegin; y < yEnd; ++y) {
-        const uint8_t* below = src.Pixel(xBegin - 1, y - 1);
-        const uint8_t* middle = src.Pixel(xBegin - 1, y);
-        const uint8_t* above = src.Pixel(xBegin - 1, y + 1);
-        uint8_t* out = dst.Pixel(xBegin, y);
+        const uint8_t* __restrict below = src.Pixel(xBegin - 1, y - 1);
+        const uint8_t* __restrict middle = src.Pixel(xBegin - 1, y);
+        const uint8_t* __restrict above = src.Pixel(xBegin - 1, y + 1);
+        uint8_t* __restrict out = dst.Pixel(xBegin, y);
         for (int32_t i = 0; i < n + 6; ++i) {
             if constexpr (Op == RankOp::Mean) {
                 v[i] = static_cast<V>(below[i] + middle[i] + above[i]);
@@ -37,12 +39,15 @@ void RankRows(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, i
         }
         for (int32_t i = 0; i < n; ++i) {
             if constexpr (Op == RankOp::Mean) {
-                out[i] = DivideBy9(static_cast<uint32_t>(v[i] + v[i + 3] + v[i + 6]));
+                s[i] = static_cast<int16_t>(v[i] + v[i + 3] + v[i + 6]);
             } else if constexpr (Op == RankOp::Minimum) {
                 out[i] = std::min(std::min(v[i], v[i + 3]), v[i + 6]);
             } else {
                 out[i] = std::max(std::max(v[i], v[i + 3]), v[i + 6]);
             }
+        }
+        if constexpr (Op == RankOp::Mean) {
+            DivideRow(s, out, n, kNinthMul, 0);
         }
     }
 }
