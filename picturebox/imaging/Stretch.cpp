@@ -73,32 +73,10 @@ void NearestRow(const uint8_t* srcRow, const uint8_t* nextSrcRow, const int32_t*
     }
 }
 
-// Horizontal passes of the separable filters: per destination pixel the weighted sums of blue,
-// green and red over its taps, and in the fourth lane the sum an opaque 0xFF would give, so
-// that the vertical pass treats all four bytes of a pixel alike.
-//
-// Bilinear: 16-bit sums with 8 fraction bits (the 12-bit weights' sum, rounded).
-template <PixelLayout L>
-void FilterRowBilinear(const uint8_t* srcRow, const AxisTaps& tx, uint16_t* out) {
-    constexpr int32_t bpp = kBytesPerPixel<L>;
-    constexpr uint32_t kRound = 8;
-    const int32_t n = static_cast<int32_t>(tx.first.size());
-    const int32_t* first = tx.first.data();
-    const int32_t* count = tx.count.data();
-    const int32_t* w = tx.weights.data();
-    for (int32_t j = 0; j < n; ++j, out += 4) {
-        const uint8_t* p0 = srcRow + static_cast<ptrdiff_t>(first[j]) * bpp;
-        const uint8_t* p1 = p0 + static_cast<ptrdiff_t>(count[j] - 1) * bpp;
-        const uint32_t w0 = static_cast<uint32_t>(w[2 * j]);
-        const uint32_t w1 = static_cast<uint32_t>(w[2 * j + 1]);
-        out[0] = static_cast<uint16_t>((w0 * p0[0] + w1 * p1[0] + kRound) >> 4);
-        out[1] = static_cast<uint16_t>((w0 * p0[1] + w1 * p1[1] + kRound) >> 4);
-        out[2] = static_cast<uint16_t>((w0 * p0[2] + w1 * p1[2] + kRound) >> 4);
-        out[3] = 255 << 8;
-    }
-}
-
-// Any taps (area averaging, or bilinear beside area averaging): exact 32-bit sums.
+// Horizontal pass for any taps (area averaging, or bilinear beside area averaging): per
+// destination pixel the exact 32-bit weighted sums of blue, green and red over its taps, and
+// in the fourth lane the sum an opaque 0xFF would give, so that the vertical pass treats all
+// four bytes of a pixel alike. The bilinear-only pass lives in StretchRows.h.
 template <PixelLayout L>
 void FilterRowTaps(const uint8_t* srcRow, const AxisTaps& tx, uint32_t* out) {
     constexpr int32_t bpp = kBytesPerPixel<L>;
@@ -182,6 +160,19 @@ void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx
     std::vector<int32_t> tag(slots, -1);
     std::vector<const Sum*> rows(slots);
     std::vector<uint64_t> acc(kBilinear ? 0 : lanes);
+    // Bilinear rows take byte offsets of both taps and packed weight pairs.
+    const int32_t n = static_cast<int32_t>(tx.first.size());
+    std::vector<int32_t> offset0(kBilinear ? n : 0);
+    std::vector<int32_t> offset1(kBilinear ? n : 0);
+    std::vector<uint32_t> weightPairs(kBilinear ? n : 0);
+    if constexpr (kBilinear) {
+        for (int32_t i = 0; i < n; ++i) {
+            offset0[i] = tx.first[i] * kBytesPerPixel<L>;
+            offset1[i] = (tx.first[i] + tx.count[i] - 1) * kBytesPerPixel<L>;
+            weightPairs[i] = static_cast<uint32_t>(tx.weights[2 * i]) |
+                             (static_cast<uint32_t>(tx.weights[2 * i + 1]) << 16);
+        }
+    }
     const RoundingDivider divide(static_cast<uint64_t>(tx.weightSum * ty.weightSum));
     // 12-bit vertical weights as the 15-bit fractions of the row function.
     constexpr int32_t kToVertical = detail::kVerticalWeightOne / detail::kBilinearOne;
@@ -195,7 +186,8 @@ void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx
             Sum* line = ring.data() + static_cast<size_t>(lanes) * slot;
             if (tag[slot] != t) {
                 if constexpr (kBilinear) {
-                    FilterRowBilinear<L>(src.Row(t), tx, line);
+                    detail::FilterRowBilinear<L>(src.Row(t), offset0.data(), offset1.data(),
+                                                 weightPairs.data(), n, line);
                 } else {
                     FilterRowTaps<L>(src.Row(t), tx, line);
                 }

@@ -1,12 +1,12 @@
 #pragma once
-// Row functions of the bilinear vertical pass, shared by the kernels and their tests: a plain
-// scalar version and an SSE2 version that computes the same bytes.
-//
-// Input rows hold the horizontal pass's sums as 16-bit fixed point (8 fraction bits), four lanes
-// a pixel; the two weights are 15-bit fractions summing to 32768. Each product keeps its high
-// 16 bits, so the sum is the interpolated value with 7 fraction bits, rounded at the end.
+// Row functions of the bilinear kernel (both axes interpolated), shared by the kernels and
+// their tests: each has a plain scalar version and an SSE2 version that computes the same
+// bytes.
+
+#include "picturebox/imaging/PixelView.h"
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +14,69 @@
 
 namespace orv::imaging::detail {
 
+// Horizontal pass: destination pixel j interpolates the source pixels at byte offsets
+// offset0[j] and offset1[j] of the row with the 12-bit weights packed in weightPairs[j]
+// (first weight in the low half, the two summing to 4096). Out: four 16-bit lanes a pixel,
+// blue, green, red and an opaque 0xFF, with 8 fraction bits (the 20-bit sums rounded).
+inline constexpr uint32_t kHorizontalRound = 8;
+
+template <PixelLayout L>
+void FilterRowBilinearScalar(const uint8_t* srcRow, const int32_t* offset0, const int32_t* offset1,
+                             const uint32_t* weightPairs, int32_t n, uint16_t* out) {
+    for (int32_t j = 0; j < n; ++j, out += 4) {
+        const uint8_t* p0 = srcRow + offset0[j];
+        const uint8_t* p1 = srcRow + offset1[j];
+        const uint32_t w0 = weightPairs[j] & 0xFFFF;
+        const uint32_t w1 = weightPairs[j] >> 16;
+        for (int c = 0; c < 3; ++c) {
+            out[c] = static_cast<uint16_t>((w0 * p0[c] + w1 * p1[c] + kHorizontalRound) >> 4);
+        }
+        out[3] = static_cast<uint16_t>(((w0 + w1) * 255 + kHorizontalRound) >> 4);
+    }
+}
+
+template <PixelLayout L>
+void FilterRowBilinear(const uint8_t* srcRow, const int32_t* offset0, const int32_t* offset1,
+                       const uint32_t* weightPairs, int32_t n, uint16_t* out) {
+    int32_t j = 0;
+#if defined(__SSE2__)
+    if constexpr (L == PixelLayout::Bgrx32) {
+        // Two pixels a step: the bytes of both taps interleaved as 16-bit pairs and multiplied
+        // with the weight pairs by pmaddwd (exact 32-bit sums), then rounded, shifted and packed
+        // back to 16 bits (offset by 32768 around the signed pack).
+        // The fourth byte of both taps of both pixels (bytes 6, 7, 14 and 15) as 0xFF.
+        const __m128i opaque = _mm_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i round = _mm_set1_epi32(static_cast<int>(kHorizontalRound));
+        const __m128i bias32 = _mm_set1_epi32(32768);
+        const __m128i bias16 = _mm_set1_epi16(static_cast<short>(0x8000));
+        const auto load = [&](int32_t offset) {
+            int32_t v;
+            std::memcpy(&v, srcRow + offset, 4);
+            return _mm_cvtsi32_si128(v);
+        };
+        for (; j + 2 <= n; j += 2) {
+            const __m128i a = _mm_unpacklo_epi8(load(offset0[j]), load(offset1[j]));
+            const __m128i b = _mm_unpacklo_epi8(load(offset0[j + 1]), load(offset1[j + 1]));
+            const __m128i both = _mm_or_si128(_mm_unpacklo_epi64(a, b), opaque);
+            const __m128i wa = _mm_set1_epi32(static_cast<int>(weightPairs[j]));
+            const __m128i wb = _mm_set1_epi32(static_cast<int>(weightPairs[j + 1]));
+            const __m128i sa = _mm_madd_epi16(_mm_unpacklo_epi8(both, zero), wa);
+            const __m128i sb = _mm_madd_epi16(_mm_unpackhi_epi8(both, zero), wb);
+            const __m128i ha = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(sa, round), 4), bias32);
+            const __m128i hb = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(sb, round), 4), bias32);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j),
+                             _mm_xor_si128(_mm_packs_epi32(ha, hb), bias16));
+        }
+    }
+#endif
+    FilterRowBilinearScalar<L>(srcRow, offset0 + j, offset1 + j, weightPairs + j, n - j,
+                               out + 4 * j);
+}
+
+// Vertical pass: input rows hold the horizontal sums (8 fraction bits, four lanes a pixel);
+// the two weights are 15-bit fractions summing to 32768. Each product keeps its high 16 bits,
+// so the sum is the interpolated value with 7 fraction bits, rounded at the end.
 inline constexpr int32_t kVerticalWeightOne = 32768;
 
 inline void CombineBilinearRowScalar(const uint16_t* a, const uint16_t* b, uint16_t wa, uint16_t wb,

@@ -1,4 +1,5 @@
 #include "picturebox/imaging/Stretch.h"
+#include "picturebox/imaging/StretchAxis.h"
 #include "picturebox/imaging/StretchReference.h"
 #include "picturebox/imaging/StretchRows.h"
 #include "picturebox/imaging/Tile.h"
@@ -171,9 +172,33 @@ TEST(Stretch, ThreadCountDoesNotChangeTheBytes) {
     }
 }
 
-// The vectorised row of the bilinear vertical pass equals its scalar version for every lane
-// count (whole vectors and tails) and extreme weights and sums.
-TEST(Stretch, VectorisedBilinearRowEqualsScalarRow) {
+// The vectorised rows of the bilinear passes equal their scalar versions for every length
+// (whole vectors and tails) and extreme weights and values.
+TEST(Stretch, VectorisedBilinearRowsEqualScalarRows) {
+    Picture src = RandomPicture(40, 1, 12);
+    for (int32_t x = 0; x < 40; x += 5) {
+        src.At(x, 0)[0] = 255; // the extremes of the sums
+    }
+    std::mt19937 pick(4);
+    for (const int32_t n : {1, 2, 3, 8, 33}) {
+        std::vector<int32_t> offset0(n);
+        std::vector<int32_t> offset1(n);
+        std::vector<uint32_t> pairs(n);
+        for (int32_t j = 0; j < n; ++j) {
+            offset0[j] = static_cast<int32_t>(pick() % 40) * 4;
+            offset1[j] = static_cast<int32_t>(pick() % 40) * 4;
+            const uint32_t w0 = j % 4 == 0 ? detail::kBilinearOne : pick() % 4097;
+            pairs[j] = w0 | ((detail::kBilinearOne - w0) << 16);
+        }
+        std::vector<uint16_t> fast(4 * n);
+        std::vector<uint16_t> plain(4 * n);
+        detail::FilterRowBilinear<PixelLayout::Bgrx32>(src.At(0, 0), offset0.data(), offset1.data(),
+                                                       pairs.data(), n, fast.data());
+        detail::FilterRowBilinearScalar<PixelLayout::Bgrx32>(
+            src.At(0, 0), offset0.data(), offset1.data(), pairs.data(), n, plain.data());
+        EXPECT_EQ(fast, plain) << n << " pixels";
+    }
+
     std::mt19937 rng(8);
     for (const int32_t lanes : {1, 15, 16, 17, 64, 203}) {
         std::vector<uint16_t> a(lanes);
