@@ -6,7 +6,15 @@
 namespace orv::format {
 namespace {
 
+constexpr int32_t kFifIco = 1;
 constexpr int32_t kFifExr = 29;
+
+uint32_t Le16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+}
+uint32_t Le32(const uint8_t* p) {
+    return Le16(p) | Le16(p + 2) << 16;
+}
 
 // Reads a zero-terminated name of at most maxLength characters at offset; false when it does
 // not end inside the file or is longer.
@@ -54,15 +62,36 @@ bool ExrHeadersInsideFile(const ByteSource& bytes) {
         if (!ReadName(bytes, offset, maxName, type) || bytes.Read(offset, size, 4) != 4) {
             return false;
         }
-        const int32_t valueSize = static_cast<int32_t>(
-            static_cast<uint32_t>(size[0]) | static_cast<uint32_t>(size[1]) << 8 |
-            static_cast<uint32_t>(size[2]) << 16 | static_cast<uint32_t>(size[3]) << 24);
+        const auto valueSize = static_cast<int32_t>(Le32(size));
         offset += 4;
         if (valueSize < 0 || offset + static_cast<uint64_t>(valueSize) > bytes.Size()) {
             return false;
         }
         offset += static_cast<uint64_t>(valueSize);
     }
+}
+
+// Windows icon or cursor: FreeImage decodes the first image of the directory. A bitmap image
+// (not an embedded PNG) must have a complete info header with a bit depth a DIB can have;
+// FreeImage sizes the picture for a standard depth but reads the rows the header's depth
+// claims, which overruns the picture's memory.
+bool IcoFirstImageHeaderValid(const ByteSource& bytes) {
+    uint8_t directory[6 + 16];
+    if (bytes.Read(0, directory, sizeof directory) != sizeof directory) {
+        return false;
+    }
+    const uint32_t imageOffset = Le32(directory + 6 + 12);
+    uint8_t header[40];
+    if (bytes.Read(imageOffset, header, sizeof header) != sizeof header) {
+        return false;
+    }
+    static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::memcmp(header, kPngSignature, sizeof kPngSignature) == 0) {
+        return true;
+    }
+    const uint32_t bitCount = Le16(header + 14);
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+           bitCount == 32;
 }
 
 } // namespace
@@ -98,14 +127,18 @@ size_t FileByteSource::Read(uint64_t offset, void* buffer, size_t count) const {
 }
 
 bool HasInputGuards(int32_t fif) {
-    return fif == kFifExr;
+    return fif == kFifExr || fif == kFifIco;
 }
 
 bool PassesInputGuards(int32_t fif, const ByteSource& bytes) {
-    if (fif == kFifExr) {
+    switch (fif) {
+    case kFifExr:
         return ExrHeadersInsideFile(bytes);
+    case kFifIco:
+        return IcoFirstImageHeaderValid(bytes);
+    default:
+        return true;
     }
-    return true;
 }
 
 } // namespace orv::format

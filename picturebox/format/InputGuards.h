@@ -53,6 +53,9 @@ bool HasInputGuards(int32_t fif);
 //  - OpenEXR: every header attribute must lie inside the file. OpenEXR as FreeImage feeds it
 //    does not stop at the end of the data, so a header running past it loops for ever while
 //    allocating the sizes it reads from stale bytes.
+//  - Windows icon and cursor: the first image, unless an embedded PNG, must have a complete
+//    bitmap info header with a bit depth of 1, 4, 8, 16, 24 or 32; FreeImage reads the rows of
+//    any other depth past the end of the picture it allocated (heap overflow).
 bool PassesInputGuards(int32_t fif, const ByteSource& bytes);
 
 } // namespace orv::format
