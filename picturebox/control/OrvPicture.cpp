@@ -1,0 +1,519 @@
+#include "picturebox/control/OrvPicture.h"
+
+#include "common/DialogService.h"
+#include "common/Files.h"
+#include "common/OleColor.h"
+#include "common/Paths.h"
+#include "common/TimerUtil.h"
+#include "common/core/Rounding.h"
+#include "picturebox/format/FreeImageExtensionMap.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace orv {
+
+namespace {
+
+const QString kLoadPictureTitle = QStringLiteral("Load Picture...");
+const QString kOlePattern =
+    QStringLiteral("All Supported files|*.bmp;*.ico;*.gif;*.jpg;*.jpeg;*.wmf;*.cur;|Windows Bitmap "
+                   "(*.bmp)|*.bmp|Windows Icon (*.ico)|*.ico|GIF File (*.gif)|*.gif|JPEG File "
+                   "(*.jpg,*.jpeg)|*.jpg;*.jpeg|Windows Metafile (*.wmf)|*.wmf|Cursor File|*.cur");
+
+// The extension with its dot, lower-cased: the text from the last dot on when that dot comes
+// after the last "/"; empty otherwise.
+QString LowerExtensionWithDot(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) {
+        return {};
+    }
+    return path.mid(dot).toLower();
+}
+
+} // namespace
+
+OrvPicture::OrvPicture(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    m_initTimer.setSingleShot(true);
+    m_initTimer.setInterval(m_hqInitialDelay);
+    connect(&m_initTimer, &QTimer::timeout, this, &OrvPicture::OnInitTimer);
+    m_document.BackColorRgb = OleColorToRgb(m_backColor);
+}
+
+OrvPicture::~OrvPicture() = default;
+
+QColor OrvPicture::BackQColor() const {
+    return OleColorToQColor(m_backColor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void OrvPicture::BeginBusy() {
+    if (!m_busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = true;
+    }
+}
+
+void OrvPicture::EndBusy() {
+    if (m_busy) {
+        QApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+}
+
+bool OrvPicture::LoadFreeImage(const QString& path, int32_t ForceType, bool DoNotRender) {
+    QString p = path;
+    return LoadFreeImage(p, ForceType, QString(), DoNotRender);
+}
+
+bool OrvPicture::LoadFreeImage(QString& StrFilePath, int32_t ForceType, QString InitDir,
+                               bool DoNotRender) {
+    if (StrFilePath.isEmpty()) {
+        if (!CurrentFile().isEmpty()) {
+            InitDir = FolderOfPath(CurrentFile());
+        }
+        int32_t filterIndex = 1;
+        const QString chosen = FileDialog(m_formats.FreeImageLoadPattern(), this, InitDir,
+                                          kLoadPictureTitle, 0, false, filterIndex, QString());
+        if (chosen.isEmpty()) {
+            return true;
+        }
+        StrFilePath = chosen;
+    }
+    const QString ext = LowerExtensionWithDot(StrFilePath);
+    if (ext == QLatin1String(".gif") || ext == QLatin1String(".wmf") ||
+        ext == QLatin1String(".ico") || ext == QLatin1String(".cur")) {
+        return LoadOlePicture(StrFilePath, QString(), false);
+    }
+
+    if (!m_noLoadingHourGlass) {
+        BeginBusy();
+    }
+    QCoreApplication::processEvents();
+
+    int32_t format = -1;
+    const bool ok = m_document.LoadWithFreeImage(StrFilePath, ForceType, format);
+    if (ok) {
+        m_geometry.Offset(0, 0);
+        if (m_geometry.AutoSize()) {
+            ResizeToPicture();
+        }
+        if (!DoNotRender) {
+            UpdateView(true, true);
+        }
+        UpdateMousePointer();
+        emit OffsetChanged(OffsetX(), OffsetY());
+        EndBusy();
+        emit LoadImage(CurrentFile(), format);
+        emit FileChange(CurrentFile());
+    }
+    EndBusy();
+    return ok;
+}
+
+bool OrvPicture::LoadOlePicture(QString& StrFilePath, QString InitDir, bool DoNotRender) {
+    if (StrFilePath.isEmpty()) {
+        for (;;) {
+            if (!CurrentFile().isEmpty()) {
+                InitDir = FolderOfPath(CurrentFile());
+            }
+            int32_t filterIndex = 1;
+            const QString chosen = FileDialog(kOlePattern, this, InitDir, kLoadPictureTitle, 0,
+                                              false, filterIndex, QString());
+            if (chosen.isEmpty()) {
+                return true;
+            }
+            if (PictureDocument::IsSystemLoaderExtension(LowerExtensionWithDot(chosen))) {
+                StrFilePath = chosen;
+                break;
+            }
+            MsgBox(QStringLiteral("Invalid file format!"), kMbExclamation);
+        }
+    }
+    if (!PictureDocument::IsSystemLoaderExtension(LowerExtensionWithDot(StrFilePath))) {
+        m_document.SetLastError(
+            modFreeImage::kErrFormatNotSupported,
+            QStringLiteral("File format not supported (") +
+                QString::fromStdString(format::ExtensionForMessage(StrFilePath.toStdString())) +
+                QStringLiteral(")"),
+            modFreeImage::kFlagWarning);
+        return false;
+    }
+    if (!m_document.LoadWithSystemLoader(StrFilePath)) {
+        return false;
+    }
+    emit FileChange(CurrentFile());
+    if (m_geometry.AutoSize()) {
+        ResizeToPicture();
+    }
+    m_geometry.Offset(0, 0);
+    if (!DoNotRender) {
+        Refresh(true);
+    }
+    UpdateMousePointer();
+    emit OffsetChanged(OffsetX(), OffsetY());
+    emit LoadImage(CurrentFile(), -1);
+    emit FileChange(CurrentFile());
+    return true;
+}
+
+void OrvPicture::SetPicture(const Picture& picture) {
+    m_bBuffer.fill(BackQColor());
+    m_document.SetSource(picture, false);
+    if (!picture.isNull() && m_geometry.AutoSize()) {
+        ResizeToPicture();
+    }
+    if (m_document.HasPicture()) {
+        if (!m_document.FastLoad) {
+            m_document.Commit();
+        }
+        UpdateView(true, true);
+    }
+    emit PictureChanged();
+    MarkChanged("Picture");
+}
+
+bool OrvPicture::BitBltPicture(const QImage& source, int32_t fWidth, int32_t fHeight) {
+    if (fWidth <= 0 || fHeight <= 0) {
+        return false;
+    }
+    Picture copy(fWidth, fHeight, QImage::Format_RGB32);
+    if (copy.isNull()) {
+        return false;
+    }
+    copy.fill(BackQColor());
+    {
+        QPainter painter(&copy);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), source, QRect(0, 0, fWidth, fHeight));
+    }
+    m_document.SetSource(copy, false);
+    UpdateView(true, false);
+    return true;
+}
+
+void OrvPicture::SetFastLoad(bool on) {
+    m_document.FastLoad = on;
+    MarkChanged("FastLoad");
+}
+
+void OrvPicture::SetNoLoadingHourGlass(bool on) {
+    m_noLoadingHourGlass = on;
+    MarkChanged("NoLoadingHourglass");
+}
+
+void OrvPicture::SetJPEG_LOAD_QUALITY(int32_t quality) {
+    m_document.JpegLoadQuality = quality;
+    MarkChanged("JPEG_LOAD_QUALITY");
+}
+
+void OrvPicture::ResizeToPicture() {
+    const QImage& source = m_document.Source();
+    if (source.isNull()) {
+        return;
+    }
+    // The outer size becomes the natural size; a frame, if any, takes its part of it.
+    resize(source.width(), source.height());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+void OrvPicture::SetZoom(int16_t zoom) {
+    m_geometry.SetZoom(zoom);
+    MarkChanged("Zoom");
+    UpdateView(true, true);
+    emit Zooming();
+}
+
+void OrvPicture::SetZoomFromOriginal(bool on) {
+    m_geometry.SetZoomFromOriginal(on);
+    MarkChanged("ZoomFromOriginal");
+    UpdateView(true, false);
+}
+
+void OrvPicture::SetKeepAspect(bool on) {
+    m_geometry.SetKeepAspect(on);
+    MarkChanged("KeepAspect");
+    Refresh(false);
+}
+
+void OrvPicture::SetStretch(bool on) {
+    m_geometry.SetStretch(on);
+    MarkChanged("Stretch");
+    Refresh(false);
+}
+
+void OrvPicture::SetCentered(bool on) {
+    m_geometry.SetCentered(on);
+    MarkChanged("Centered");
+    Refresh(false);
+}
+
+void OrvPicture::SetTiled(bool on) {
+    m_geometry.SetTiled(on);
+    MarkChanged("Tiled");
+    Refresh(false);
+}
+
+void OrvPicture::SetAutoSize(bool on) {
+    m_geometry.SetAutoSize(on);
+    MarkChanged("AutoSize");
+    if (on && m_document.HasPicture()) {
+        ResizeToPicture();
+    }
+    Refresh(false);
+}
+
+void OrvPicture::SetOffsetX(int32_t x) {
+    Offset(x, OffsetY());
+}
+
+void OrvPicture::SetOffsetY(int32_t y) {
+    Offset(OffsetX(), y);
+}
+
+void OrvPicture::Offset(int32_t NewXOffset, int32_t NewYOffset) {
+    m_geometry.Offset(NewXOffset, NewYOffset);
+    Refresh(false);
+    emit OffsetChanged(OffsetX(), OffsetY());
+}
+
+void OrvPicture::SetIgnoreOffsetBorder(bool on) {
+    m_geometry.SetIgnoreOffsetBorder(on);
+    MarkChanged("IgnoreOffsetBorder");
+}
+
+void OrvPicture::SetAutoSwitchToAPI(bool on) {
+    m_geometry.SetAutoSwitchToAPI(on);
+    MarkChanged("AutoSwitchToAPI");
+}
+
+const ViewGeometry& OrvPicture::Geometry() const {
+    const QImage& source = m_document.Source();
+    m_geometry.SetPictureSize(source.width(), source.height());
+    m_geometry.SetClientSize(width(), height());
+    return m_geometry;
+}
+
+int32_t OrvPicture::OrgPictureWidth() const {
+    return m_document.Source().width();
+}
+int32_t OrvPicture::OrgPictureHeight() const {
+    return m_document.Source().height();
+}
+double OrvPicture::PictureW() const {
+    return Geometry().PictureW();
+}
+double OrvPicture::PictureH() const {
+    return Geometry().PictureH();
+}
+int32_t OrvPicture::PictureWidth() const {
+    return Geometry().PictureWidth();
+}
+int32_t OrvPicture::PictureHeight() const {
+    return Geometry().PictureHeight();
+}
+
+int32_t OrvPicture::RenderTextWidth(const QString& strText) const {
+    return QFontMetrics(font()).horizontalAdvance(strText);
+}
+
+int32_t OrvPicture::RenderTextHeight(const QString& strText) const {
+    return QFontMetrics(font()).boundingRect(strText).height();
+}
+
+void OrvPicture::UpdateView(bool redraw, bool initial) {
+    Geometry();
+    const ViewUpdateResult result = m_geometry.UpdateView(m_useBltAIP);
+    if (result.useBltAIP) {
+        SetUseBltAIP(*result.useBltAIP);
+        emit UseApiChanged();
+    }
+    if (redraw) {
+        Refresh(initial);
+    }
+    UpdateMousePointer();
+    if (result.offsetsChanged) {
+        emit OffsetChanged(OffsetX(), OffsetY());
+    }
+}
+
+void OrvPicture::UpdateMousePointer() {
+    switch (Geometry().MousePointerFor(!m_moveIcon.isNull())) {
+    case kPointerCustom:
+        setCursor(QCursor(m_moveIcon));
+        break;
+    case kPointerSizeAll:
+        setCursor(Qt::SizeAllCursor);
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
+}
+
+void OrvPicture::SetMoveIcon(const QPixmap& icon) {
+    m_moveIcon = icon;
+    MarkChanged("MoveIcon");
+    UpdateMousePointer();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rendering
+
+int32_t OrvPicture::GetTicks() {
+    return static_cast<int32_t>(TickCount());
+}
+
+void OrvPicture::Refresh(bool Initial) {
+    if (m_lockUpdate || !m_document.HasPicture()) {
+        return;
+    }
+    QCoreApplication::processEvents();
+    if (m_drawingInProgress) {
+        return;
+    }
+    if (++m_nesting >= 2) {
+        // A redraw started while another one composes is dropped; the outer one resets.
+        return;
+    }
+    const ViewGeometry& geometry = Geometry();
+    if (m_document.HasPicture() && geometry.PictureW() > 0 && geometry.PictureH() > 0) {
+        if (m_bBuffer.size() != size()) {
+            m_bBuffer = QImage(size(), QImage::Format_RGB32);
+        }
+        FrameRequest request;
+        const DisplayRect drawn = geometry.DrawRect();
+        request.displayed = {drawn.left, drawn.top, drawn.width, drawn.height};
+        request.path = ChooseDrawPath(m_useBltAIP, geometry.Stretch(), geometry.Zoom(),
+                                      geometry.ZoomFromOriginal());
+        const bool fast = m_useBltAIP && IsFastPass(m_hqAutoSwitch, m_rightZoomActive,
+                                                    m_leftDragActive, Initial, m_hqInitialDelay);
+        request.stretchMode = fast ? imaging::DELETE_SCANS : m_zoomType;
+        request.tiled = geometry.Tiled();
+        request.pictureW = geometry.PictureW();
+        request.pictureH = geometry.PictureH();
+        request.centered = geometry.Centered();
+        request.offsetX = geometry.OffsetX();
+        request.offsetY = geometry.OffsetY();
+        if (!m_bBuffer.isNull()) {
+            m_composer.Compose(m_document.Source(), m_bBuffer, BackQColor(), request);
+            std::swap(m_frame, m_bBuffer);
+            update();
+            emit Draw();
+        }
+    }
+    if (m_hqAutoSwitch && Initial && m_hqInitialDelay > 0 && m_zoomType == imaging::HALFTONE) {
+        RearmTimer(m_initTimer, m_hqInitialDelay);
+    }
+    m_nesting = 0;
+}
+
+void OrvPicture::OnInitTimer() {
+    m_initTimer.stop();
+    if (!m_rightZoomActive) {
+        Refresh(false);
+    }
+}
+
+Picture OrvPicture::ScaledPicture() const {
+    const int32_t w = Geometry().PictureWidth();
+    const int32_t h = Geometry().PictureHeight();
+    if (!m_document.HasPicture() || w <= 0 || h <= 0) {
+        return {};
+    }
+    Picture scaled(w, h, QImage::Format_RGB32);
+    if (scaled.isNull()) {
+        return {};
+    }
+    FrameRequest request;
+    request.displayed = {0, 0, w, h};
+    request.path = m_useBltAIP ? DrawPath::Stretch : DrawPath::Painter;
+    request.stretchMode = m_zoomType;
+    m_composer.Compose(m_document.Source(), scaled, BackQColor(), request);
+    return scaled;
+}
+
+void OrvPicture::SetHQInitialDelay(int32_t ms) {
+    m_hqInitialDelay = ms;
+    m_initTimer.setInterval(ms);
+    MarkChanged("HQInitialDelay");
+}
+
+void OrvPicture::SetHQAutoSwitch(bool on) {
+    m_hqAutoSwitch = on;
+    MarkChanged("HQAutoSwitch");
+}
+
+void OrvPicture::SetZoomType(int32_t type) {
+    m_zoomType = type;
+    MarkChanged("ZoomType");
+    Refresh(false);
+}
+
+void OrvPicture::SetUseBltAIP(bool on) {
+    m_useBltAIP = on;
+    MarkChanged("UseBltAIP");
+    Refresh(false);
+}
+
+void OrvPicture::SetLockUpdate(bool on) {
+    m_lockUpdate = on;
+    MarkChanged("LockUpdate");
+    if (!on) {
+        Refresh(false);
+    }
+}
+
+void OrvPicture::SetAutoRedraw(bool on) {
+    m_autoRedraw = on;
+    MarkChanged("AutoRedraw");
+    if (on) {
+        ContainerResized();
+    }
+}
+
+void OrvPicture::SetBackColor(uint32_t color) {
+    m_backColor = color;
+    m_document.BackColorRgb = OleColorToRgb(color);
+    MarkChanged("BackColor");
+    update();
+}
+
+void OrvPicture::SetForeColor(uint32_t color) {
+    m_foreColor = color;
+    MarkChanged("ForeColor");
+}
+
+void OrvPicture::ContainerResized() {
+    if (m_bBuffer.size() != size()) {
+        m_bBuffer = QImage(size(), QImage::Format_RGB32);
+        if (!m_bBuffer.isNull()) {
+            m_bBuffer.fill(BackQColor());
+        }
+    }
+    UpdateView(true, false);
+}
+
+void OrvPicture::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ContainerResized();
+}
+
+void OrvPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), BackQColor());
+    if (!m_frame.isNull()) {
+        painter.drawImage(QPoint(0, 0), m_frame);
+    }
+}
+
+} // namespace orv

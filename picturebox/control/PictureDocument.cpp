@@ -1,0 +1,119 @@
+#include "picturebox/control/PictureDocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QImageReader>
+#include <QPainter>
+#include <new>
+
+namespace orv {
+
+void PictureDocument::SetSource(const Picture& picture, bool commit) {
+    m_source = picture;
+    if (commit) {
+        Commit();
+    }
+}
+
+void PictureDocument::Commit() {
+    if (m_source.isNull()) {
+        return;
+    }
+    Picture plain = ToPlainPicture(m_source, BackColorRgb);
+    // A deep copy so that the source shares no pixels with a picture handed out earlier.
+    Picture own = plain.copy();
+    if (!own.isNull()) {
+        m_source = own;
+    }
+}
+
+void PictureDocument::SetLastError(int32_t code, const QString& description, int32_t flag) {
+    m_lastErrorCode = code;
+    m_lastErrorDescription = description;
+    m_lastErrorFlag = flag;
+}
+
+bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
+                                        int32_t& usedFormat) {
+    try {
+        modFreeImage::DecodeOptions options;
+        options.forceType = forceType;
+        options.jpegFlags = JpegLoadQuality;
+        options.maxPixels = MaxLoadPixels;
+        options.backColor = BackColorRgb;
+        modFreeImage::DecodeResult result =
+            modFreeImage::DecodeFile(QFile::encodeName(path).toStdString(), options);
+        if (!result.Ok()) {
+            SetLastError(result.errorCode, QString::fromStdString(result.errorDescription),
+                         result.errorFlag);
+            return false;
+        }
+        Picture decoded = PictureFromPixels(std::move(result.pixels));
+        m_source = decoded;
+        if (!FastLoad) {
+            Commit();
+        }
+        if (m_source.isNull()) {
+            m_source = LoadErrorPicture();
+        }
+        m_currentFile = path;
+        usedFormat = result.format;
+        return true;
+    } catch (const std::exception&) {
+        SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
+                     modFreeImage::kFlagCritical);
+        return false;
+    }
+}
+
+bool PictureDocument::IsSystemLoaderExtension(const QString& ext) {
+    static const QStringList kAccepted = {QStringLiteral(".bmp"),  QStringLiteral(".ico"),
+                                          QStringLiteral(".gif"),  QStringLiteral(".jpg"),
+                                          QStringLiteral(".jpeg"), QStringLiteral(".wmf"),
+                                          QStringLiteral(".cur")};
+    return kAccepted.contains(ext);
+}
+
+bool PictureDocument::LoadWithSystemLoader(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        SetLastError(kErrFileNotFound, QStringLiteral("File not found"), 16);
+        return false;
+    }
+    if (info.suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) {
+        SetLastError(kErrInvalidPicture,
+                     QStringLiteral("Windows Metafiles (WMF) cannot be shown on this system"), 16);
+        return false;
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        SetLastError(kErrInvalidPicture, QStringLiteral("Invalid picture"), 16);
+        return false;
+    }
+    // The system loader's picture is used as it is: no commit step on this path, only the
+    // conversion to the control's pixel layout.
+    m_source = ToPlainPicture(image, BackColorRgb);
+    m_currentFile = path;
+    return true;
+}
+
+Picture PictureDocument::LoadErrorPicture() {
+    Picture picture(100, 100, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(24);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawText(QRect(0, 0, 100, 50), Qt::AlignHCenter | Qt::AlignBottom,
+                     QStringLiteral("LOAD"));
+    painter.drawText(QRect(0, 50, 100, 50), Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("ERROR"));
+    return picture;
+}
+
+} // namespace orv

@@ -1,0 +1,74 @@
+#pragma once
+// The picture document of the control, without any window: the source picture at natural size,
+// the name of the file it came from, and the error model that every load shares. The control
+// (a widget) adds the dialogs, the pointer, the view update and the events around it; the
+// batch tool uses it as it stands, so both load and commit pictures with the same code.
+
+#include "picturebox/control/Picture.h"
+#include "picturebox/format/PictureDecoder.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace orv {
+
+// Run-time error numbers of the system picture loader.
+inline constexpr int32_t kErrFileNotFound = 53;
+inline constexpr int32_t kErrInvalidPicture = 481;
+
+class PictureDocument {
+public:
+    // The source picture (the committed picture); null when there is none.
+    const Picture& Source() const { return m_source; }
+    bool HasPicture() const { return !m_source.isNull(); }
+
+    // Replaces the source picture; with commit it becomes a plain RGB32 copy of its own (the
+    // commit step), otherwise the given picture is kept as it is.
+    void SetSource(const Picture& picture, bool commit);
+
+    // The commit step: the source becomes a plain RGB32 picture that shares nothing with
+    // pictures handed out before. Leaves the picture in place when the copy cannot be made.
+    void Commit();
+
+    const QString& CurrentFile() const { return m_currentFile; }
+    void SetCurrentFile(const QString& path) { m_currentFile = path; }
+
+    // Error properties, written only by a failed load.
+    int32_t LastErrorCode() const { return m_lastErrorCode; }
+    const QString& LastErrorDescription() const { return m_lastErrorDescription; }
+    int32_t LastErrorFlag() const { return m_lastErrorFlag; }
+    void SetLastError(int32_t code, const QString& description, int32_t flag);
+
+    // Options of the FreeImage load.
+    bool FastLoad = false;
+    int32_t JpegLoadQuality = 2;
+    int64_t MaxLoadPixels = modFreeImage::kDefaultMaxPixels;
+    // RGB value 0x00BBGGRR that transparent pixels are composited over.
+    uint32_t BackColorRgb = 0x00F0F0F0;
+
+    // Decodes the file through FreeImage. On success the decoded picture becomes the source
+    // (committed unless FastLoad; the error picture when nothing usable came out), the path
+    // becomes CurrentFile and usedFormat the format decoded with. On failure only the error
+    // properties change.
+    bool LoadWithFreeImage(const QString& path, int32_t forceType, int32_t& usedFormat);
+
+    // Loads through the system picture loader (BMP, ICO, CUR, GIF, JPEG). A WMF file, or a file
+    // that does not exist or cannot be read, sets the loader's run-time error (flag 16) and
+    // changes nothing else. The extension check is the caller's.
+    bool LoadWithSystemLoader(const QString& path);
+
+    // The extensions the system loader accepts, lower case with dot.
+    static bool IsSystemLoaderExtension(const QString& lowerExtensionWithDot);
+
+    // The error picture: 100 x 100, black, "LOAD" and "ERROR" in red on two centred lines.
+    static Picture LoadErrorPicture();
+
+private:
+    Picture m_source;
+    QString m_currentFile;
+    int32_t m_lastErrorCode = 0;
+    QString m_lastErrorDescription;
+    int32_t m_lastErrorFlag = 0;
+};
+
+} // namespace orv

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers for the picture control's tests: small pictures with known pixels written to a
+// temporary folder, and a recorder of the control's events in the order they were raised.
+
+#include "picturebox/control/OrvPicture.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace orv::testing {
+
+// A picture whose pixel (x, y) has red 10 x, green 10 y and blue 200.
+QImage GradientPicture(int width, int height);
+
+// A black and white checkerboard of 1-pixel squares.
+QImage Checkerboard(int width, int height);
+
+// Writes the picture in the given Qt format; returns the path.
+QString WritePicture(const QTemporaryDir& dir, const QString& name, const QImage& picture,
+                     const char* format);
+
+// The control, shown at the given client size, so that geometry and frames are defined.
+void ShowAtSize(OrvPicture& control, int width, int height);
+
+// Records each event of a control as a line: "OffsetChanged 0 0", "LoadImage <path> 2", ...
+class EventRecorder : public QObject {
+public:
+    explicit EventRecorder(OrvPicture& control);
+    QStringList events;
+    QStringList Names() const;
+    // The events other than Draw, whose count depends on the drawing path.
+    QStringList WithoutDraw() const;
+};
+
+} // namespace orv::testing
