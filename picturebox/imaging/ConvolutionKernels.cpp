@@ -1,5 +1,6 @@
 #include "picturebox/imaging/ConvolutionKernels.h"
 
+#include "picturebox/imaging/ConvolutionClones.h"
 #include "picturebox/imaging/ConvolutionDivide.h"
 
 #include <algorithm>
@@ -47,9 +48,9 @@ bool IsSoften5(const std::vector<int32_t>& cells, int32_t size) {
 // from the first output byte on; c holds the cells row by row (dy outer, dx inner). Written
 // for the vectoriser: sums and products wrap exactly in 16 bits because every sum of the kernel
 // fits in 16 bits.
-void Sums3x3(const uint8_t* __restrict r0, const uint8_t* __restrict r1,
-             const uint8_t* __restrict r2, int16_t* __restrict sums, int32_t n,
-             const std::array<int16_t, 9>& c) {
+ORV_PIXEL_LOOP_CLONES void Sums3x3(const uint8_t* __restrict r0, const uint8_t* __restrict r1,
+                                   const uint8_t* __restrict r2, int16_t* __restrict sums,
+                                   int32_t n, const std::array<int16_t, 9>& c) {
     const int16_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4], c5 = c[5], c6 = c[6],
                   c7 = c[7], c8 = c[8];
     for (int32_t i = 0; i < n; ++i) {
@@ -74,7 +75,14 @@ ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size
     }
 
     const int64_t bound = std::max(-m_lo, m_hi);
-    if (IsBox5(cells, size)) {
+    const bool equalRing = size == 3 && std::all_of(cells.begin(), cells.end(), [&](int32_t c) {
+                               return &c == &cells[4] || c == cells[0];
+                           });
+    if (equalRing && bound <= std::numeric_limits<int16_t>::max()) {
+        m_shape = Shape::Box3Centre;
+        m_ring = static_cast<int16_t>(cells[0]);
+        m_centre = static_cast<int16_t>(cells[4] - cells[0]);
+    } else if (IsBox5(cells, size)) {
         m_shape = Shape::Box5;
     } else if (IsSoften5(cells, size)) {
         m_shape = Shape::Soften5;
@@ -208,6 +216,42 @@ void ConvolutionPlan::RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, i
     }
 }
 
+// Running vertical sums of three rows, then horizontal sums of those: ring x box + centre
+// x the centre pixel. Every partial value lies within the kernel's 16-bit bound.
+void ConvolutionPlan::RunBox3Centre(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                                    int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    const int32_t n = 3 * (xEnd - xBegin);
+    const int32_t nIn = n + 6;
+    std::vector<uint16_t> v3(static_cast<size_t>(nIn), 0);
+    std::vector<int16_t> sums(static_cast<size_t>(n));
+    uint16_t* __restrict p3 = v3.data();
+    int16_t* __restrict s = sums.data();
+    const int16_t ring = m_ring;
+    const int16_t centreCoef = m_centre;
+    auto row = [&](int32_t y) { return src.Pixel(xBegin - 1, y); };
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        const uint8_t* __restrict in = row(yBegin + dy);
+        for (int32_t i = 0; i < nIn; ++i) {
+            p3[i] = static_cast<uint16_t>(p3[i] + in[i]);
+        }
+    }
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        const uint8_t* __restrict centre = row(y) + 3;
+        for (int32_t i = 0; i < n; ++i) {
+            s[i] = static_cast<int16_t>(ring * (p3[i] + p3[i + 3] + p3[i + 6]) +
+                                        centreCoef * centre[i]);
+        }
+        Store(s, dst.Pixel(xBegin, y), n);
+        if (y + 1 < yEnd) {
+            const uint8_t* __restrict add = row(y + 2);
+            const uint8_t* __restrict sub = row(y - 1);
+            for (int32_t i = 0; i < nIn; ++i) {
+                p3[i] = static_cast<uint16_t>(p3[i] + add[i] - sub[i]);
+            }
+        }
+    }
+}
+
 // Running vertical sums of five (and, for soften, three) rows, then horizontal sums of those;
 // the 5x5 soften kernel is the 5x5 box plus the 3x3 box plus ten times the centre.
 void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
@@ -268,6 +312,9 @@ void ConvolutionPlan::Run(const Bgr24ConstView& src, const Bgr24View& dst, int32
         return;
     }
     switch (m_shape) {
+    case Shape::Box3Centre:
+        RunBox3Centre(src, dst, xBegin, xEnd, yBegin, yEnd);
+        break;
     case Shape::Box5:
         RunBox5(src, dst, xBegin, xEnd, yBegin, yEnd, false);
         break;

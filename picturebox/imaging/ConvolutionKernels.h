@@ -5,7 +5,8 @@
 // 0..255. A cell's y offset is a row offset in the bottom-up buffer (+1 = one line up).
 //
 // The plan looks at the kernel once and picks the cheapest exact way to compute it: running
-// box sums for the 5x5 box and the 5x5 soften kernel, 16-bit sums for small kernels, wider
+// box sums for 3x3 kernels with equal outer cells (blur, soften, sharpen), the 5x5 box and the
+// 5x5 soften kernel, 16-bit sums for small kernels, wider
 // sums otherwise; the division is a multiply-high when that is exact over every possible sum,
 // else a table or a plain division.
 
@@ -32,7 +33,7 @@ public:
              int32_t yBegin, int32_t yEnd) const;
 
 private:
-    enum class Shape { Box5, Soften5, Sum16, Sum32, Sum64 };
+    enum class Shape { Box3Centre, Box5, Soften5, Sum16, Sum32, Sum64 };
     enum class Output { Clamp, MulHigh, Table, Divide };
 
     struct Tap {
@@ -46,6 +47,8 @@ private:
     template <class T>
     void RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
                  int32_t yBegin, int32_t yEnd) const;
+    void RunBox3Centre(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                       int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
     void RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
                  int32_t yBegin, int32_t yEnd, bool soften) const;
     template <class T>
@@ -58,6 +61,9 @@ private:
     std::vector<Tap> m_taps;
     // A 3x3 kernel's cells row by row (dy = -1..1 outer, dx inner).
     std::array<int16_t, 9> m_cells3x3{};
+    // A 3x3 kernel whose eight outer cells are equal: m_ring x (3x3 box) + m_centre x centre.
+    int16_t m_ring = 0;
+    int16_t m_centre = 0;
     // Multiply-high divider: q = (s * m_mul) >> (16 + m_shift) for 0 <= s <= m_hi.
     uint32_t m_mul = 0;
     int32_t m_shift = 0;

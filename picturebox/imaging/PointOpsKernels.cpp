@@ -1,5 +1,6 @@
 #include "picturebox/imaging/PointOpsKernels.h"
 
+#include "picturebox/imaging/ConvolutionClones.h"
 #include "picturebox/imaging/mHLSRGB.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ uint8_t GreyLevel(uint8_t blue, uint8_t green, uint8_t red) {
     return static_cast<uint8_t>(RoundThousandths(707u * green + 222u * red + 71u * blue));
 }
 
-void GrayscaleColumns(const Bgr24View& view, int32_t xBegin, int32_t xEnd, int32_t yBegin,
-                      int32_t yEnd) {
+ORV_PIXEL_LOOP_CLONES void GrayscaleColumns(const Bgr24View& view, int32_t xBegin, int32_t xEnd,
+                                            int32_t yBegin, int32_t yEnd) {
     const int32_t n = xEnd - xBegin;
     for (int32_t y = yBegin; y < yEnd; ++y) {
         uint8_t* p = view.Pixel(xBegin, y);
@@ -44,8 +45,8 @@ void GrayscaleColumns(const Bgr24View& view, int32_t xBegin, int32_t xEnd, int32
     }
 }
 
-void FadeColumns(const Bgr24View& view, int32_t amount, int32_t xBegin, int32_t xEnd,
-                 int32_t yBegin, int32_t yEnd) {
+ORV_PIXEL_LOOP_CLONES void FadeColumns(const Bgr24View& view, int32_t amount, int32_t xBegin,
+                                       int32_t xEnd, int32_t yBegin, int32_t yEnd) {
     const int32_t n = 3 * (xEnd - xBegin);
     if (amount >= 0 && amount <= 255) {
         // x \ 255 = (x + 1 + (x >> 8)) >> 8 for 0 <= x <= 255 x 255.

@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -94,6 +96,17 @@ void CopyRect(const cDIBSection& from, cDIBSection& to, int32_t x0, int32_t x1, 
     }
 }
 
+// Makes Target hold the finished picture that a pass left in Scratch (its inner pixels beyond
+// `border` filtered, its frame copied from Target). Same-size pictures trade their pixel
+// memory, which saves copying the whole frame back; Scratch then holds the old picture.
+void TakeResult(cDIBSection& Target, cDIBSection& Scratch, int32_t border) {
+    if (Scratch.Width() == Target.Width() && Scratch.Height() == Target.Height()) {
+        std::swap(Target, Scratch);
+        return;
+    }
+    CopyRect(Scratch, Target, border, Target.Width() - border, border, Target.Height() - border);
+}
+
 // Copies the frame of width `border` around the picture: everything outside the inner
 // rectangle [border, W - border) x [border, H - border).
 void CopyFrame(const cDIBSection& from, cDIBSection& to, int32_t border) {
@@ -107,6 +120,29 @@ void CopyFrame(const cDIBSection& from, cDIBSection& to, int32_t border) {
     CopyRect(from, to, 0, w, top, h);
     CopyRect(from, to, 0, left, bottom, top);
     CopyRect(from, to, right, w, bottom, top);
+}
+
+// AddImages with whole multipliers: to = to x tm + from x fm + bias (bias per channel), clamped.
+// T is wide enough for every value the sum can take, so the loop runs in it without overflow.
+template <class T>
+void AddWholeRows(const imaging::Bgr24ConstView& from, const imaging::Bgr24View& to, int32_t fm,
+                  int32_t tm, const std::array<int32_t, 3>& bias) {
+    const int32_t n = 3 * to.width;
+    std::vector<T> biasRow(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        biasRow[static_cast<size_t>(i)] = static_cast<T>(bias[static_cast<size_t>(i % 3)]);
+    }
+    const T f = static_cast<T>(fm);
+    const T t = static_cast<T>(tm);
+    const T* __restrict c = biasRow.data();
+    for (int32_t y = 0; y < to.height; ++y) {
+        const uint8_t* __restrict a = from.Row(y);
+        uint8_t* __restrict b = to.Row(y);
+        for (int32_t i = 0; i < n; ++i) {
+            const auto v = static_cast<T>(b[i] * t + a[i] * f + c[i]);
+            b[i] = static_cast<uint8_t>(std::clamp<T>(v, 0, 255));
+        }
+    }
 }
 
 } // namespace
@@ -216,8 +252,7 @@ bool cImageProcessDIB::ProcessImage(cDIBSection& Target, cDIBSection& Scratch, i
         RequireAtLeast(Scratch, Target, "The scratch picture");
         RequireKernel();
         ApplyConvolution(Target, Scratch, lThreads);
-        CopyRect(Scratch, Target, m_half, Target.Width() - m_half, m_half,
-                 Target.Height() - m_half);
+        TakeResult(Target, Scratch, m_half);
         break;
     case eUnSharp:
         RequireAtLeast(Scratch, Target, "The scratch picture");
@@ -236,7 +271,7 @@ bool cImageProcessDIB::ProcessImage(cDIBSection& Target, cDIBSection& Scratch, i
     case eMaximum:
         RequireAtLeast(Scratch, Target, "The scratch picture");
         ApplyRankFilter(Target, Scratch, lThreads);
-        CopyRect(Scratch, Target, 1, Target.Width() - 1, 1, Target.Height() - 1);
+        TakeResult(Target, Scratch, 1);
         break;
     default:
         break;
@@ -308,17 +343,13 @@ bool cImageProcessDIB::AddImages(const cDIBSection& From, cDIBSection& To, float
         for (size_t k = 0; k < 3; ++k) {
             bias[k] = static_cast<int32_t>(toOffset[k] * tm + fromOffset[k] * fm);
         }
-        const int32_t f = static_cast<int32_t>(fm);
-        const int32_t t = static_cast<int32_t>(tm);
-        for (int32_t y = 0; y < To.Height(); ++y) {
-            const uint8_t* a = from.Row(y);
-            uint8_t* b = to.Row(y);
-            for (int32_t i = 0; i < n; i += 3) {
-                for (int32_t k = 0; k < 3; ++k) {
-                    const int32_t v = b[i + k] * t + a[i + k] * f + bias[static_cast<size_t>(k)];
-                    b[i + k] = static_cast<uint8_t>(std::clamp(v, 0, 255));
-                }
-            }
+        const int32_t maxBias = std::max({std::abs(bias[0]), std::abs(bias[1]), std::abs(bias[2])});
+        if ((std::abs(fm) + std::abs(tm)) * 255 + maxBias <= 32767) {
+            AddWholeRows<int16_t>(from, to, static_cast<int32_t>(fm), static_cast<int32_t>(tm),
+                                  bias);
+        } else {
+            AddWholeRows<int32_t>(from, to, static_cast<int32_t>(fm), static_cast<int32_t>(tm),
+                                  bias);
         }
         return true;
     }

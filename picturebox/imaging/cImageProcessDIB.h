@@ -70,9 +70,11 @@ public:
     int32_t FilterWeight() const { return m_weight; }
     void FilterWeight(int32_t lWeight) { m_weight = lWeight; }
 
-    // Runs the current filter type on Target in place, using Scratch (at least Target's size)
-    // as working space. lThreads > 1 splits the convolution and rank passes over that many
-    // threads with identical bytes and events. Returns true.
+    // Runs the current filter type on Target, using Scratch (at least Target's size) as
+    // working space; afterwards Scratch's pixels are unspecified. When both have the same size
+    // they may trade their pixel memory, so views or bit pointers taken before the call are
+    // stale. lThreads > 1 splits the convolution and rank passes over that many threads with
+    // identical bytes and events. Returns true.
     bool ProcessImage(cDIBSection& Target, cDIBSection& Scratch, int32_t lThreads = 1);
 
     // Per channel k (1 blue, 2 green, 3 red): To = round((To + ToOffsetk) x ToMultiplier +
