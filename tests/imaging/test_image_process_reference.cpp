@@ -396,18 +396,23 @@ constexpr int kH = 23;
 
 TEST(ImageProcessReference, EveryFilterMatchesThePlainImplementation) {
     const Plain src = RandomPlain(kW, kH, 1);
+    struct Run {
+        int threads;
+        int scratchExtra; // a scratch picture larger than the target by this many pixels
+    };
     for (int type = eBlur; type <= eCustom - 1; ++type) {
-        for (int threads : {1, 2}) {
+        for (Run run : {Run{1, 0}, Run{2, 0}, Run{3, 0}, Run{1, 4}, Run{2, 1}}) {
             cImageProcessDIB engine;
             engine.FilterType(type);
             cDIBSection target = ToDib(src);
             cDIBSection scratch;
-            scratch.Create(kW, kH);
-            engine.ProcessImage(target, scratch, threads);
-            ExpectSame(
-                Filtered(src, type), target,
-                ("filter type " + std::to_string(type) + ", threads " + std::to_string(threads))
-                    .c_str());
+            scratch.Create(kW + run.scratchExtra, kH + run.scratchExtra);
+            engine.ProcessImage(target, scratch, run.threads);
+            ExpectSame(Filtered(src, type), target,
+                       ("filter type " + std::to_string(type) + ", threads " +
+                        std::to_string(run.threads) + ", scratch +" +
+                        std::to_string(run.scratchExtra))
+                           .c_str());
         }
     }
 }
