@@ -60,6 +60,46 @@ ORV_PIXEL_LOOP_CLONES void Sums3x3(const uint8_t* __restrict r0, const uint8_t* 
     }
 }
 
+// Running column sums of byte rows: v += in, and v += add - sub to slide the window one row.
+ORV_PIXEL_LOOP_CLONES void AddRowToSums(uint16_t* __restrict v, const uint8_t* __restrict in,
+                                        int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        v[i] = static_cast<uint16_t>(v[i] + in[i]);
+    }
+}
+
+ORV_PIXEL_LOOP_CLONES void SlideSums(uint16_t* __restrict v, const uint8_t* __restrict add,
+                                     const uint8_t* __restrict sub, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        v[i] = static_cast<uint16_t>(v[i] + add[i] - sub[i]);
+    }
+}
+
+// ring x (three neighbouring column sums) + centre coefficient x centre byte.
+ORV_PIXEL_LOOP_CLONES void Box3CentreSums(const uint16_t* __restrict v,
+                                          const uint8_t* __restrict centre, int16_t ring,
+                                          int16_t centreCoef, int16_t* __restrict s, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        s[i] = static_cast<int16_t>(ring * (v[i] + v[i + 3] + v[i + 6]) + centreCoef * centre[i]);
+    }
+}
+
+// Five neighbouring column sums of the 5x5 box; for soften, plus the 3x3 box and 10 x centre.
+ORV_PIXEL_LOOP_CLONES void Box5Sums(const uint16_t* __restrict v5, uint16_t* __restrict s,
+                                    int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        s[i] = static_cast<uint16_t>(v5[i] + v5[i + 3] + v5[i + 6] + v5[i + 9] + v5[i + 12]);
+    }
+}
+
+ORV_PIXEL_LOOP_CLONES void AddSoftenInner(const uint16_t* __restrict v3,
+                                          const uint8_t* __restrict centre, uint16_t* __restrict s,
+                                          int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        s[i] = static_cast<uint16_t>(s[i] + v3[i + 3] + v3[i + 6] + v3[i + 9] + 10 * centre[i]);
+    }
+}
+
 } // namespace
 
 ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size, int32_t weight)
@@ -224,30 +264,15 @@ void ConvolutionPlan::RunBox3Centre(const Bgr24ConstView& src, const Bgr24View& 
     const int32_t nIn = n + 6;
     std::vector<uint16_t> v3(static_cast<size_t>(nIn), 0);
     std::vector<int16_t> sums(static_cast<size_t>(n));
-    uint16_t* __restrict p3 = v3.data();
-    int16_t* __restrict s = sums.data();
-    const int16_t ring = m_ring;
-    const int16_t centreCoef = m_centre;
     auto row = [&](int32_t y) { return src.Pixel(xBegin - 1, y); };
     for (int32_t dy = -1; dy <= 1; ++dy) {
-        const uint8_t* __restrict in = row(yBegin + dy);
-        for (int32_t i = 0; i < nIn; ++i) {
-            p3[i] = static_cast<uint16_t>(p3[i] + in[i]);
-        }
+        AddRowToSums(v3.data(), row(yBegin + dy), nIn);
     }
     for (int32_t y = yBegin; y < yEnd; ++y) {
-        const uint8_t* __restrict centre = row(y) + 3;
-        for (int32_t i = 0; i < n; ++i) {
-            s[i] = static_cast<int16_t>(ring * (p3[i] + p3[i + 3] + p3[i + 6]) +
-                                        centreCoef * centre[i]);
-        }
-        Store(s, dst.Pixel(xBegin, y), n);
+        Box3CentreSums(v3.data(), row(y) + 3, m_ring, m_centre, sums.data(), n);
+        Store(sums.data(), dst.Pixel(xBegin, y), n);
         if (y + 1 < yEnd) {
-            const uint8_t* __restrict add = row(y + 2);
-            const uint8_t* __restrict sub = row(y - 1);
-            for (int32_t i = 0; i < nIn; ++i) {
-                p3[i] = static_cast<uint16_t>(p3[i] + add[i] - sub[i]);
-            }
+            SlideSums(v3.data(), row(y + 2), row(y - 1), nIn);
         }
     }
 }
@@ -261,46 +286,23 @@ void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, i
     std::vector<uint16_t> v5(static_cast<size_t>(nIn), 0);
     std::vector<uint16_t> v3(static_cast<size_t>(nIn), 0);
     std::vector<uint16_t> sums(static_cast<size_t>(n));
-    uint16_t* __restrict p5 = v5.data();
-    uint16_t* __restrict p3 = v3.data();
-    uint16_t* __restrict s = sums.data();
     auto row = [&](int32_t y) { return src.Pixel(xBegin - 2, y); };
-
     for (int32_t dy = -2; dy <= 2; ++dy) {
-        const uint8_t* in = row(yBegin + dy);
-        for (int32_t i = 0; i < nIn; ++i) {
-            p5[i] = static_cast<uint16_t>(p5[i] + in[i]);
-        }
+        AddRowToSums(v5.data(), row(yBegin + dy), nIn);
         if (soften && dy >= -1 && dy <= 1) {
-            for (int32_t i = 0; i < nIn; ++i) {
-                p3[i] = static_cast<uint16_t>(p3[i] + in[i]);
-            }
+            AddRowToSums(v3.data(), row(yBegin + dy), nIn);
         }
     }
     for (int32_t y = yBegin; y < yEnd; ++y) {
-        for (int32_t i = 0; i < n; ++i) {
-            s[i] = static_cast<uint16_t>(p5[i] + p5[i + 3] + p5[i + 6] + p5[i + 9] + p5[i + 12]);
-        }
+        Box5Sums(v5.data(), sums.data(), n);
         if (soften) {
-            const uint8_t* centre = row(y) + 6;
-            for (int32_t i = 0; i < n; ++i) {
-                s[i] = static_cast<uint16_t>(s[i] + p3[i + 3] + p3[i + 6] + p3[i + 9] +
-                                             10 * centre[i]);
-            }
+            AddSoftenInner(v3.data(), row(y) + 6, sums.data(), n);
         }
-        Store(s, dst.Pixel(xBegin, y), n);
+        Store(sums.data(), dst.Pixel(xBegin, y), n);
         if (y + 1 < yEnd) {
-            const uint8_t* add5 = row(y + 3);
-            const uint8_t* sub5 = row(y - 2);
-            for (int32_t i = 0; i < nIn; ++i) {
-                p5[i] = static_cast<uint16_t>(p5[i] + add5[i] - sub5[i]);
-            }
+            SlideSums(v5.data(), row(y + 3), row(y - 2), nIn);
             if (soften) {
-                const uint8_t* add3 = row(y + 2);
-                const uint8_t* sub3 = row(y - 1);
-                for (int32_t i = 0; i < nIn; ++i) {
-                    p3[i] = static_cast<uint16_t>(p3[i] + add3[i] - sub3[i]);
-                }
+                SlideSums(v3.data(), row(y + 2), row(y - 1), nIn);
             }
         }
     }
