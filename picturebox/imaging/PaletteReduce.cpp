@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <span>
 #include <string>
+#include <xmmintrin.h>
 
 namespace orv::imaging {
 namespace {
@@ -24,6 +26,12 @@ inline int32_t CellOf(uint8_t red, uint8_t green, uint8_t blue) {
            (blue >> kCellShift);
 }
 
+// Position of a colour inside its cell.
+inline int32_t PlaceInCell(uint8_t red, uint8_t green, uint8_t blue) {
+    constexpr int32_t kMask = kCellSize - 1;
+    return ((red & kMask) << (2 * kCellShift)) | ((green & kMask) << kCellShift) | (blue & kMask);
+}
+
 inline uint8_t ClampByte(int32_t v) {
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
@@ -35,39 +43,99 @@ inline int32_t MinGain(int32_t lo, int32_t hi, int32_t j, int32_t i) {
 }
 
 // The cell search behind PaletteLookup, kept here so that the passes below call it inline.
+// A cell is worked out the first time a colour in it is asked about, into a block of answers
+// for all kCellSize^3 colours of the cell, so later questions are two table reads. Cells with
+// a single possible answer share one block per answer, which keeps the tables small enough to
+// stay in the caches; only cells on a border between entries get blocks of their own.
 class CellLookup {
 public:
-    explicit CellLookup(const cPalette& palette)
-        : m_cells(static_cast<size_t>(kCellsPerAxis) * kCellsPerAxis * kCellsPerAxis, 0),
-          m_entries(palette.Entries()) {
-        // Slot 0 is never a list start, so an even cell value 0 can mean "not built".
-        m_lists.push_back(0);
-    }
+    static constexpr int32_t kColoursPerCell = kCellSize * kCellSize * kCellSize;
+    static constexpr int32_t kCellCount = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
 
-    const cPalette::Entry& Entry(int32_t index) const {
-        return m_entries[static_cast<size_t>(index - 1)];
-    }
+    explicit CellLookup(const cPalette& palette)
+        : m_cellStart(static_cast<size_t>(kCellCount), -1),
+          m_sharedStart(static_cast<size_t>(palette.Count()) + 1, -1),
+          m_entries(palette.Entries()) {}
 
     int32_t Closest(uint8_t red, uint8_t green, uint8_t blue) {
         const int32_t cell = CellOf(red, green, blue);
-        uint32_t value = m_cells[static_cast<size_t>(cell)];
-        if (value == 0) {
-            value = Build(cell);
+        int32_t start = m_cellStart[static_cast<size_t>(cell)];
+        if (start < 0) {
+            start = Build(cell);
         }
-        if (value & 1u) {
-            return static_cast<int32_t>(value >> 1);
+        return m_answers[static_cast<size_t>(start + PlaceInCell(red, green, blue))];
+    }
+
+    // For passes that keep the tables in locals: a cell's block start (-1 until built), and
+    // the answers, which move when a cell is built.
+    const int32_t* CellStarts() const { return m_cellStart.data(); }
+    const uint16_t* Answers() const { return m_answers.data(); }
+    // Lists, in index order, every entry that can be the answer somewhere in the cell, then
+    // answers each colour of the cell from that list. With a reference entry r (the answer at
+    // the cell's middle), an entry j can only win at a colour p when d(p, j) <= d(p, r); the
+    // least of d(p, j) - d(p, r) over the cell splits into one term per channel, each least at
+    // an end of the cell's range, so the test is exact and no possible answer is left out.
+    // Scanning the list with the plain rule then gives the plain scan's answer, ties included.
+    int32_t Build(int32_t cell) {
+        const int32_t rLo = (cell / (kCellsPerAxis * kCellsPerAxis)) * kCellSize;
+        const int32_t gLo = (cell / kCellsPerAxis % kCellsPerAxis) * kCellSize;
+        const int32_t bLo = (cell % kCellsPerAxis) * kCellSize;
+        const int32_t last = kCellSize - 1;
+        // The middle of a cell is no corner of the cube, so it has an answer unless the palette
+        // is empty, and then the list stays empty.
+        const int32_t ref =
+            Scan(nullptr, rLo + kCellSize / 2, gLo + kCellSize / 2, bLo + kCellSize / 2);
+        std::vector<int32_t> candidates;
+        if (ref != 0) {
+            const cPalette::Entry& r = m_entries[static_cast<size_t>(ref - 1)];
+            for (size_t k = 0; k < m_entries.size(); ++k) {
+                const cPalette::Entry& e = m_entries[k];
+                const int32_t gain = MinGain(rLo, rLo + last, e.red, r.red) +
+                                     MinGain(gLo, gLo + last, e.green, r.green) +
+                                     MinGain(bLo, bLo + last, e.blue, r.blue);
+                if (gain <= 0) {
+                    candidates.push_back(static_cast<int32_t>(k) + 1);
+                }
+            }
         }
-        const int32_t* list = m_lists.data() + (value >> 1);
-        return Scan(std::span<const int32_t>(list + 1, static_cast<size_t>(list[0])), red, green,
-                    blue);
+        // A cell holding a corner of the cube is always scanned: the corner may lie at the
+        // rejected distance 765 from a lone candidate.
+        const int32_t end = 256 - kCellSize;
+        const bool cornerCell =
+            (rLo == 0 || rLo == end) && (gLo == 0 || gLo == end) && (bLo == 0 || bLo == end);
+        int32_t start;
+        if (candidates.size() == 1 && !cornerCell) {
+            int32_t& shared = m_sharedStart[static_cast<size_t>(candidates[0])];
+            if (shared < 0) {
+                shared = static_cast<int32_t>(m_answers.size());
+                m_answers.resize(m_answers.size() + kColoursPerCell,
+                                 static_cast<uint16_t>(candidates[0]));
+            }
+            start = shared;
+        } else {
+            start = static_cast<int32_t>(m_answers.size());
+            for (int32_t dr = 0; dr <= last; ++dr) {
+                for (int32_t dg = 0; dg <= last; ++dg) {
+                    for (int32_t db = 0; db <= last; ++db) {
+                        m_answers.push_back(
+                            static_cast<uint16_t>(Scan(&candidates, rLo + dr, gLo + dg, bLo + db)));
+                    }
+                }
+            }
+        }
+        m_cellStart[static_cast<size_t>(cell)] = start;
+        return start;
     }
 
 private:
-    // The plain scan of cPalette::ClosestIndex over the entries whose indices are listed.
-    int32_t Scan(std::span<const int32_t> indices, int32_t red, int32_t green, int32_t blue) const {
+    // The plain scan of cPalette::ClosestIndex over the listed entries (all when list is
+    // null).
+    int32_t Scan(const std::vector<int32_t>* list, int32_t red, int32_t green, int32_t blue) const {
         int32_t best = 0;
         int32_t bestDistance = cPalette::kNoEntryDistance;
-        for (const int32_t i : indices) {
+        const size_t n = list ? list->size() : m_entries.size();
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t i = list ? (*list)[k] : static_cast<int32_t>(k) + 1;
             const cPalette::Entry& e = m_entries[static_cast<size_t>(i - 1)];
             const int32_t distance =
                 std::abs(red - e.red) + std::abs(green - e.green) + std::abs(blue - e.blue);
@@ -82,60 +150,9 @@ private:
         return best;
     }
 
-    // Lists, in index order, every entry that can be the answer somewhere in the cell. With
-    // a reference entry r (the answer at the cell's middle), an entry j can only win at a colour
-    // p when d(p, j) <= d(p, r); the least of d(p, j) - d(p, r) over the cell splits into one
-    // term per channel, each least at an end of the cell's range, so the test is exact and no
-    // possible answer is left out. Scanning the list with the plain rule then gives the plain
-    // scan's answer, ties included.
-    uint32_t Build(int32_t cell) {
-        const int32_t rLo = (cell / (kCellsPerAxis * kCellsPerAxis)) * kCellSize;
-        const int32_t gLo = (cell / kCellsPerAxis % kCellsPerAxis) * kCellSize;
-        const int32_t bLo = (cell % kCellsPerAxis) * kCellSize;
-        const int32_t half = kCellSize / 2;
-        const int32_t count = static_cast<int32_t>(m_entries.size());
-        std::vector<int32_t> all(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) {
-            all[static_cast<size_t>(i)] = i + 1;
-        }
-        // The middle of a cell is no corner of the cube, so it has an answer unless the palette
-        // is empty, and then the list stays empty.
-        const int32_t ref = Scan(all, rLo + half, gLo + half, bLo + half);
-        std::vector<int32_t> candidates;
-        if (ref != 0) {
-            const cPalette::Entry& r = m_entries[static_cast<size_t>(ref - 1)];
-            const int32_t span = kCellSize - 1;
-            for (int32_t i = 1; i <= count; ++i) {
-                const cPalette::Entry& e = m_entries[static_cast<size_t>(i - 1)];
-                const int32_t gain = MinGain(rLo, rLo + span, e.red, r.red) +
-                                     MinGain(gLo, gLo + span, e.green, r.green) +
-                                     MinGain(bLo, bLo + span, e.blue, r.blue);
-                if (gain <= 0) {
-                    candidates.push_back(i);
-                }
-            }
-        }
-        // A cell holding a corner of the cube keeps its list even with one entry: the corner
-        // may lie at the rejected distance 765 from it, which only the scan notices.
-        const int32_t last = 256 - kCellSize;
-        const bool cornerCell =
-            (rLo == 0 || rLo == last) && (gLo == 0 || gLo == last) && (bLo == 0 || bLo == last);
-        uint32_t value;
-        if (candidates.size() == 1 && !cornerCell) {
-            value = (static_cast<uint32_t>(candidates[0]) << 1) | 1u;
-        } else {
-            value = static_cast<uint32_t>(m_lists.size()) << 1;
-            m_lists.push_back(static_cast<int32_t>(candidates.size()));
-            m_lists.insert(m_lists.end(), candidates.begin(), candidates.end());
-        }
-        m_cells[static_cast<size_t>(cell)] = value;
-        return value;
-    }
-
-    // Per cell: 0 when not yet built; odd = a single answer (value >> 1); even = 2 x (start of
-    // the cell's candidate list in m_lists), the list starting with its length.
-    std::vector<uint32_t> m_cells;
-    std::vector<int32_t> m_lists;
+    std::vector<int32_t> m_cellStart;   // per cell: its block in m_answers, -1 until built
+    std::vector<int32_t> m_sharedStart; // per entry: its shared block, -1 until needed
+    std::vector<uint16_t> m_answers;    // blocks of kColoursPerCell answers
     std::vector<cPalette::Entry> m_entries;
 };
 
@@ -173,6 +190,190 @@ void CheckPaletteUsable(const cPalette& palette) {
     }
 }
 
+namespace {
+
+// Order of the diffusion. Pixel (x, y) needs only the share from its left neighbour (x - 1, y)
+// and the one from below (x, y - 1), and it takes them in that order (the left share is added
+// in place, the share from below waits in a per-column carry until the pixel is mapped), so any
+// order that visits the left and lower neighbours first gives the bytes of the plain
+// column-by-column pass. The pass walks bands of kBand columns; inside a band, blocks of
+// kRows rows; inside a block, strips of kStrip columns as a staircase (column x one row behind
+// column x - 1), which gives the processor kStrip independent chains of work. A block's rows
+// stay in the caches and address translation buffers while the strips cross it. Progress is
+// raised, in order, for the columns of each finished band.
+constexpr int32_t kStrip = 8;
+constexpr int32_t kBand = 256;
+constexpr int32_t kRows = 32;
+constexpr int32_t kPrefetchBytes = 192;
+
+inline uint32_t Load3(const uint8_t* p) {
+    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+}
+
+inline uint32_t Load4(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void Store3(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+}
+
+inline void Store4(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+// A pixel (b | g << 8 | r << 16) as four 16-bit lanes blue, green, red, 0.
+inline __m128i Widen(uint32_t bgr) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bgr)), _mm_setzero_si128());
+}
+
+// Per lane: v / 16 truncated toward zero, as integer division does.
+inline __m128i TruncSixteenths(__m128i v) {
+    const __m128i bias = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(15));
+    return _mm_srai_epi16(_mm_add_epi16(v, bias), 4);
+}
+
+// Per lane: v clamped to 0..255.
+inline __m128i ClampBytes(__m128i v) {
+    return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
+}
+
+// Where a column of the pass may send error, and whether its pixels may be moved as four bytes
+// (the fourth belongs to the next pixel of the row); the last column moves exactly three, as
+// its fourth byte is padding, the next row or past the end.
+struct ColumnRule {
+    bool shareRight;
+    bool shareUp;
+    bool wide;
+};
+
+template <class Lookup>
+void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
+             const std::vector<cPalette::Entry>& entries, ProgressSink& sink) {
+    const int32_t w = target.width;
+    const int32_t h = target.height;
+    // Everything the inner loop reads is held in locals: its byte stores could otherwise alias
+    // any member and force reloads.
+    const uint8_t* const tData = target.data;
+    uint8_t* const wData = work.data;
+    const std::ptrdiff_t tStride = target.stride;
+    const std::ptrdiff_t wStride = work.stride;
+    // Palette colours by index as b | g << 8 | r << 16; index 0 never occurs (the palette is
+    // usable).
+    std::vector<uint32_t> colourTable(entries.size() + 1, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        colourTable[i + 1] = entries[i].blue | static_cast<uint32_t>(entries[i].green) << 8 |
+                             static_cast<uint32_t>(entries[i].red) << 16;
+    }
+    const uint32_t* const colours = colourTable.data();
+    const int32_t* const cellStart = lookup.CellStarts();
+    const uint16_t* answers = lookup.Answers();
+    const __m128i seven = _mm_set1_epi16(7);
+    // The shares travel in registers and small buffers, never through the picture, which is
+    // only read: per row, the share the last column of a strip sends to the first column of
+    // the next one; per column of the band, the share its last pixel of a block sends up.
+    std::vector<__m128i> rightCarry(static_cast<size_t>(h), _mm_setzero_si128());
+    std::vector<__m128i> upCarry(static_cast<size_t>(kBand));
+    for (int32_t xb = 0; xb < w; xb += kBand) {
+        const int32_t bandEnd = std::min(w, xb + kBand);
+        std::fill(upCarry.begin(), upCarry.end(), _mm_setzero_si128());
+        for (int32_t y0 = 0; y0 < h; y0 += kRows) {
+            const int32_t rows = std::min(kRows, h - y0);
+            for (int32_t x0 = xb; x0 < bandEnd; x0 += kStrip) {
+                const int32_t n = std::min(kStrip, bandEnd - x0);
+                ColumnRule rule[kStrip];
+                __m128i up[kStrip];
+                // right[k]: the share column k - 1 sent to the pixel column k handles next.
+                __m128i right[kStrip + 1];
+                for (int32_t k = 0; k < n; ++k) {
+                    const int32_t x = x0 + k;
+                    rule[k] = {x <= w - 3, x > 0 && x < w - 1, x < w - 1};
+                    up[k] = upCarry[static_cast<size_t>(x - xb)];
+                }
+                // Step s handles row y0 + s - k of column x0 + k. Columns go right to left so
+                // that each reads its share from the left before that column sends the next.
+                for (int32_t s = 0; s < rows + n - 1; ++s) {
+                    const int32_t kFirst = std::max(0, s - (rows - 1));
+                    const int32_t kEnd = std::min(n, s + 1);
+                    for (int32_t k = kEnd - 1; k >= kFirst; --k) {
+                        const std::ptrdiff_t y = y0 + s - k;
+                        const uint8_t* t = tData + y * tStride + 3 * (x0 + k);
+                        uint8_t* wp = wData + y * wStride + 3 * (x0 + k);
+                        const ColumnRule r = rule[k];
+                        if (k == 0) {
+                            // The strips of a block walk each row left to right, a cache line
+                            // at a time; fetch the row's later lines before they are needed.
+                            _mm_prefetch(reinterpret_cast<const char*>(t) + kPrefetchBytes,
+                                         _MM_HINT_T0);
+                            _mm_prefetch(reinterpret_cast<const char*>(wp) + kPrefetchBytes,
+                                         _MM_HINT_T0);
+                        }
+                        const __m128i fromLeft =
+                            k == 0 ? rightCarry[static_cast<size_t>(y)] : right[k];
+                        // The pixel with the share from the left, then the one from below,
+                        // each sum clamped to 0..255.
+                        const __m128i value = ClampBytes(_mm_add_epi16(
+                            ClampBytes(_mm_add_epi16(
+                                Widen(r.wide ? Load4(t) & 0xFFFFFFu : Load3(t)), fromLeft)),
+                            up[k]));
+                        const auto bgr = static_cast<uint32_t>(
+                            _mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
+                        const int32_t cell = static_cast<int32_t>(
+                            ((bgr >> 3) & 0x1F) | ((bgr >> 6) & 0x3E0) | ((bgr >> 9) & 0x7C00));
+                        int32_t at = cellStart[cell];
+                        if (at < 0) {
+                            at = lookup.Build(cell);
+                            answers = lookup.Answers();
+                        }
+                        const uint32_t mapped =
+                            colours[answers[at + static_cast<int32_t>((bgr & 7) |
+                                                                      ((bgr >> 5) & 0x38) |
+                                                                      ((bgr >> 10) & 0x1C0))]];
+                        if (r.wide) {
+                            Store4(wp, mapped);
+                        } else {
+                            Store3(wp, mapped);
+                        }
+                        // Sum of the absolute channel errors.
+                        const int distance = _mm_cvtsi128_si32(
+                            _mm_sad_epu8(_mm_cvtsi32_si128(static_cast<int>(bgr)),
+                                         _mm_cvtsi32_si128(static_cast<int>(mapped))));
+                        __m128i toRight = _mm_setzero_si128();
+                        __m128i toUp = _mm_setzero_si128();
+                        if (distance > 3) {
+                            const __m128i error = _mm_sub_epi16(value, Widen(mapped));
+                            if (r.shareRight) {
+                                toRight = TruncSixteenths(_mm_mullo_epi16(error, seven));
+                            }
+                            if (r.shareUp) {
+                                toUp = TruncSixteenths(_mm_slli_epi16(error, 2));
+                            }
+                        }
+                        up[k] = toUp;
+                        if (k + 1 < n) {
+                            right[k + 1] = toRight;
+                        } else {
+                            rightCarry[static_cast<size_t>(y)] = toRight;
+                        }
+                    }
+                }
+                for (int32_t k = 0; k < n; ++k) {
+                    upCarry[static_cast<size_t>(x0 + k - xb)] = up[k];
+                }
+            }
+        }
+        for (int32_t x = xb; x < bandEnd; ++x) {
+            sink.Progress(3 * x, kApplyingPalette);
+        }
+    }
+}
+
+} // namespace
+
 void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const cPalette& palette,
                            ProgressSink& sink) {
     if (target.width != work.width || target.height != work.height) {
@@ -185,53 +386,7 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
     const int32_t h = target.height;
     sink.InitProgress(3 * w - 3, kApplyingPalette);
     CellLookup lookup(palette);
-    for (int32_t x = 0; x < w; ++x) {
-        const bool shareRight = x <= w - 3;
-        const bool shareUp = x > 0 && x < w - 1;
-        // The share that pixel y - 1 sends up to pixel y, added once the share from the left
-        // (already stored in the pixel) is in, as the column-outer order adds them.
-        int32_t upBlue = 0;
-        int32_t upGreen = 0;
-        int32_t upRed = 0;
-        bool pendingUp = false;
-        for (int32_t y = 0; y < h; ++y) {
-            uint8_t* t = target.Pixel(x, y);
-            int32_t blue = t[0];
-            int32_t green = t[1];
-            int32_t red = t[2];
-            if (pendingUp) {
-                blue = ClampByte(blue + upBlue);
-                green = ClampByte(green + upGreen);
-                red = ClampByte(red + upRed);
-                pendingUp = false;
-            }
-            const cPalette::Entry& e =
-                lookup.Entry(lookup.Closest(static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                                            static_cast<uint8_t>(blue)));
-            uint8_t* wp = work.Pixel(x, y);
-            wp[0] = e.blue;
-            wp[1] = e.green;
-            wp[2] = e.red;
-            const int32_t eBlue = blue - e.blue;
-            const int32_t eGreen = green - e.green;
-            const int32_t eRed = red - e.red;
-            if (std::abs(eBlue) + std::abs(eGreen) + std::abs(eRed) <= 3) {
-                continue;
-            }
-            if (shareRight) {
-                t[3] = ClampByte(t[3] + 7 * eBlue / 16);
-                t[4] = ClampByte(t[4] + 7 * eGreen / 16);
-                t[5] = ClampByte(t[5] + 7 * eRed / 16);
-            }
-            if (shareUp && y < h - 1) {
-                upBlue = 4 * eBlue / 16;
-                upGreen = 4 * eGreen / 16;
-                upRed = 4 * eRed / 16;
-                pendingUp = true;
-            }
-        }
-        sink.Progress(3 * x, kApplyingPalette);
-    }
+    Diffuse(target, work, lookup, palette.Entries(), sink);
     const size_t rowBytes = static_cast<size_t>(w) * 3;
     for (int32_t y = 0; y < h; ++y) {
         std::memcpy(target.Row(y), work.Row(y), rowBytes);
@@ -242,10 +397,12 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
 void MapToPalette(const Bgr24View& picture, const cPalette& palette) {
     CheckPaletteUsable(palette);
     CellLookup lookup(palette);
+    const std::vector<cPalette::Entry>& entries = palette.Entries();
     for (int32_t y = 0; y < picture.height; ++y) {
         uint8_t* p = picture.Row(y);
         for (int32_t x = 0; x < picture.width; ++x, p += 3) {
-            const cPalette::Entry& e = lookup.Entry(lookup.Closest(p[2], p[1], p[0]));
+            const cPalette::Entry& e =
+                entries[static_cast<size_t>(lookup.Closest(p[2], p[1], p[0]) - 1)];
             p[0] = e.blue;
             p[1] = e.green;
             p[2] = e.red;
