@@ -1,9 +1,10 @@
 #include "picturebox/imaging/RankKernels.h"
 
+#include "picturebox/imaging/ConvolutionClones.h"
+#include "picturebox/imaging/ConvolutionDivide.h"
+
 #include <algorithm>
 #include <vector>
-
-#include "picturebox/imaging/ConvolutionDivide.h"
 
 namespace orv::imaging {
 
@@ -12,43 +13,42 @@ namespace {
 // sum \ 9 for 0 <= sum <= 9 x 255 as a multiply-high: (sum x 7282) >> 16 is exact there.
 constexpr uint16_t kNinthMul = 7282;
 
-// Vertical reduction of three rows into v, then horizontal reduction of three neighbouring
-// pixels (byte offsets 0, 3, 6 of the reduced row, which starts one pixel left of xBegin).
-template <RankOp Op>
-void RankRows(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
-              int32_t yBegin, int32_t yEnd) {
-    using V = std::conditional_t<Op == RankOp::Mean, uint16_t, uint8_t>;
-    const int32_t n = 3 * (xEnd - xBegin);
-    std::vector<V> vertical(static_cast<size_t>(n + 6));
-    std::vector<int16_t> sums(Op == RankOp::Mean ? static_cast<size_t>(n) : 0);
-    V* __restrict v = vertical.data();
-    int16_t* __restrict s = sums.data();
-    for (int32_t y = yBegin; y < yEnd; ++y) {
-        const uint8_t* __restrict below = src.Pixel(xBegin - 1, y - 1);
-        const uint8_t* __restrict middle = src.Pixel(xBegin - 1, y);
-        const uint8_t* __restrict above = src.Pixel(xBegin - 1, y + 1);
-        uint8_t* __restrict out = dst.Pixel(xBegin, y);
-        for (int32_t i = 0; i < n + 6; ++i) {
-            if constexpr (Op == RankOp::Mean) {
-                v[i] = static_cast<V>(below[i] + middle[i] + above[i]);
-            } else if constexpr (Op == RankOp::Minimum) {
-                v[i] = std::min(std::min(below[i], middle[i]), above[i]);
-            } else {
-                v[i] = std::max(std::max(below[i], middle[i]), above[i]);
-            }
-        }
-        for (int32_t i = 0; i < n; ++i) {
-            if constexpr (Op == RankOp::Mean) {
-                s[i] = static_cast<int16_t>(v[i] + v[i + 3] + v[i + 6]);
-            } else if constexpr (Op == RankOp::Minimum) {
-                out[i] = std::min(std::min(v[i], v[i + 3]), v[i + 6]);
-            } else {
-                out[i] = std::max(std::max(v[i], v[i + 3]), v[i + 6]);
-            }
-        }
-        if constexpr (Op == RankOp::Mean) {
-            DivideRow(s, out, n, kNinthMul, 0);
-        }
+// Each row function reduces the three rows below, at and above vertically into v (starting
+// one pixel left of the first output pixel), then three neighbouring pixels (byte offsets 0, 3,
+// 6 of v) horizontally.
+ORV_PIXEL_LOOP_CLONES void MinimumRow(const uint8_t* __restrict below,
+                                      const uint8_t* __restrict middle,
+                                      const uint8_t* __restrict above, uint8_t* __restrict v,
+                                      uint8_t* __restrict out, int32_t n) {
+    for (int32_t i = 0; i < n + 6; ++i) {
+        v[i] = std::min(std::min(below[i], middle[i]), above[i]);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        out[i] = std::min(std::min(v[i], v[i + 3]), v[i + 6]);
+    }
+}
+
+ORV_PIXEL_LOOP_CLONES void MaximumRow(const uint8_t* __restrict below,
+                                      const uint8_t* __restrict middle,
+                                      const uint8_t* __restrict above, uint8_t* __restrict v,
+                                      uint8_t* __restrict out, int32_t n) {
+    for (int32_t i = 0; i < n + 6; ++i) {
+        v[i] = std::max(std::max(below[i], middle[i]), above[i]);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        out[i] = std::max(std::max(v[i], v[i + 3]), v[i + 6]);
+    }
+}
+
+// The window sums of the mean; at most 9 x 255, so 16 bits hold them.
+ORV_PIXEL_LOOP_CLONES void SumRow(const uint8_t* __restrict below, const uint8_t* __restrict middle,
+                                  const uint8_t* __restrict above, uint16_t* __restrict v,
+                                  int16_t* __restrict sums, int32_t n) {
+    for (int32_t i = 0; i < n + 6; ++i) {
+        v[i] = static_cast<uint16_t>(below[i] + middle[i] + above[i]);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        sums[i] = static_cast<int16_t>(v[i] + v[i + 3] + v[i + 6]);
     }
 }
 
@@ -59,16 +59,27 @@ void RankColumns(const Bgr24ConstView& src, const Bgr24View& dst, RankOp op, int
     if (xEnd <= xBegin || yEnd <= yBegin) {
         return;
     }
-    switch (op) {
-    case RankOp::Mean:
-        RankRows<RankOp::Mean>(src, dst, xBegin, xEnd, yBegin, yEnd);
-        break;
-    case RankOp::Minimum:
-        RankRows<RankOp::Minimum>(src, dst, xBegin, xEnd, yBegin, yEnd);
-        break;
-    case RankOp::Maximum:
-        RankRows<RankOp::Maximum>(src, dst, xBegin, xEnd, yBegin, yEnd);
-        break;
+    const int32_t n = 3 * (xEnd - xBegin);
+    std::vector<uint8_t> vertical(static_cast<size_t>(n + 6));
+    std::vector<uint16_t> vertical16(op == RankOp::Mean ? static_cast<size_t>(n + 6) : 0);
+    std::vector<int16_t> sums(op == RankOp::Mean ? static_cast<size_t>(n) : 0);
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        const uint8_t* below = src.Pixel(xBegin - 1, y - 1);
+        const uint8_t* middle = src.Pixel(xBegin - 1, y);
+        const uint8_t* above = src.Pixel(xBegin - 1, y + 1);
+        uint8_t* out = dst.Pixel(xBegin, y);
+        switch (op) {
+        case RankOp::Mean:
+            SumRow(below, middle, above, vertical16.data(), sums.data(), n);
+            DivideRow(sums.data(), out, n, kNinthMul, 0);
+            break;
+        case RankOp::Minimum:
+            MinimumRow(below, middle, above, vertical.data(), out, n);
+            break;
+        case RankOp::Maximum:
+            MaximumRow(below, middle, above, vertical.data(), out, n);
+            break;
+        }
     }
 }
 
