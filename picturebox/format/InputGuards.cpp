@@ -7,6 +7,7 @@ namespace orv::format {
 namespace {
 
 constexpr int32_t kFifIco = 1;
+constexpr int32_t kFifPsd = 20;
 constexpr int32_t kFifExr = 29;
 
 uint32_t Le16(const uint8_t* p) {
@@ -94,6 +95,78 @@ bool IcoFirstImageHeaderValid(const ByteSource& bytes) {
            bitCount == 32;
 }
 
+uint64_t Be(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        v = v << 8 | p[i];
+    }
+    return v;
+}
+
+// Photoshop: the header, three length-prefixed sections, then the merged image's compression
+// and data, which must lie completely inside the file. FreeImage decodes the run lengths of a
+// truncated file from bytes it never read and writes past its rows.
+bool PsdImageDataInsideFile(const ByteSource& bytes) {
+    uint8_t header[26];
+    if (bytes.Read(0, header, sizeof header) != sizeof header) {
+        return false;
+    }
+    const bool psb = Be(header + 4, 2) == 2;
+    const uint64_t channels = Be(header + 12, 2);
+    const uint64_t rows = Be(header + 14, 4);
+    const uint64_t columns = Be(header + 18, 4);
+    const uint64_t depth = Be(header + 22, 2);
+    const uint64_t size = bytes.Size();
+    uint64_t offset = sizeof header;
+    for (const int lengthBytes : {4, 4, psb ? 8 : 4}) {
+        uint8_t length[8];
+        if (bytes.Read(offset, length, lengthBytes) != static_cast<size_t>(lengthBytes)) {
+            return false;
+        }
+        offset += lengthBytes;
+        const uint64_t sectionLength = Be(length, lengthBytes);
+        if (sectionLength > size - offset) {
+            return false;
+        }
+        offset += sectionLength;
+    }
+    uint8_t compression[2];
+    if (bytes.Read(offset, compression, 2) != 2) {
+        return false;
+    }
+    offset += 2;
+    const uint64_t lines = channels * rows;
+    const uint64_t lineBytes = (columns * depth + 7) / 8;
+    switch (Be(compression, 2)) {
+    case 0:
+        return lines * lineBytes <= size - offset;
+    case 1: {
+        // A byte count for every line of every channel, then the packed lines.
+        const int countBytes = psb ? 4 : 2;
+        if (lines * countBytes > size - offset) {
+            return false;
+        }
+        uint64_t packed = 0;
+        uint8_t counts[4096];
+        for (uint64_t done = 0; done < lines;) {
+            const size_t chunk =
+                static_cast<size_t>(std::min<uint64_t>(lines - done, sizeof counts / countBytes));
+            if (bytes.Read(offset, counts, chunk * countBytes) != chunk * countBytes) {
+                return false;
+            }
+            for (size_t i = 0; i < chunk; ++i) {
+                packed += Be(counts + i * countBytes, countBytes);
+            }
+            offset += chunk * countBytes;
+            done += chunk;
+        }
+        return packed <= size - offset;
+    }
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 size_t MemoryByteSource::Read(uint64_t offset, void* buffer, size_t count) const {
@@ -127,7 +200,7 @@ size_t FileByteSource::Read(uint64_t offset, void* buffer, size_t count) const {
 }
 
 bool HasInputGuards(int32_t fif) {
-    return fif == kFifExr || fif == kFifIco;
+    return fif == kFifExr || fif == kFifIco || fif == kFifPsd;
 }
 
 bool PassesInputGuards(int32_t fif, const ByteSource& bytes) {
@@ -136,6 +209,8 @@ bool PassesInputGuards(int32_t fif, const ByteSource& bytes) {
         return ExrHeadersInsideFile(bytes);
     case kFifIco:
         return IcoFirstImageHeaderValid(bytes);
+    case kFifPsd:
+        return PsdImageDataInsideFile(bytes);
     default:
         return true;
     }

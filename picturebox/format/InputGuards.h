@@ -56,6 +56,8 @@ bool HasInputGuards(int32_t fif);
 //  - Windows icon and cursor: the first image, unless an embedded PNG, must have a complete
 //    bitmap info header with a bit depth of 1, 4, 8, 16, 24 or 32; FreeImage reads the rows of
 //    any other depth past the end of the picture it allocated (heap overflow).
+//  - Photoshop: the merged image's data (raw, or run-length counts and packed lines) must lie
+//    inside the file; FreeImage unpacks a truncated file's missing bytes past its rows.
 bool PassesInputGuards(int32_t fif, const ByteSource& bytes);
 
 } // namespace orv::format

@@ -1,0 +1,282 @@
+#include "picturebox/format/PictureDecoder.h"
+#include "tests/picturebox/support/PictureFixtures.h"
+#include "tests/picturebox/support/TempFolder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace orv {
+namespace {
+
+using fixtures::Bgr;
+using modFreeImage::DecodeFile;
+using modFreeImage::DecodeMemory;
+using modFreeImage::DecodeOptions;
+using modFreeImage::DecodeResult;
+
+constexpr uint32_t kBackColor = 0x00336699; // red 0x99, green 0x66, blue 0x33
+constexpr Bgr kBack{0x33, 0x66, 0x99};
+
+const fixtures::WritableFormat& Fixture(const std::string& name) {
+    for (const auto& format : fixtures::WritableFormats()) {
+        if (name == format.name) {
+            return format;
+        }
+    }
+    std::abort();
+}
+
+// Largest channel difference between the decoded pixels and the fixture's pattern.
+int MaxDifference(const DecodeResult& result, const fixtures::WritableFormat& format) {
+    int worst = 0;
+    for (int y = 0; y < format.height; ++y) {
+        for (int x = 0; x < format.width; ++x) {
+            const Bgr want = fixtures::PatternTransparent(format.kind, x, y)
+                                 ? kBack
+                                 : fixtures::PatternColour(format.kind, x, y);
+            const uint8_t* got = result.pixels.Row(y) + x * 4;
+            worst = std::max({worst, std::abs(got[0] - want.b), std::abs(got[1] - want.g),
+                              std::abs(got[2] - want.r), std::abs(got[3] - 0xFF)});
+        }
+    }
+    return worst;
+}
+
+DecodeOptions WithBackColor() {
+    DecodeOptions options;
+    options.backColor = kBackColor;
+    return options;
+}
+
+void ExpectFailure(const DecodeResult& result, int32_t code, const std::string& description) {
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.errorCode, code);
+    EXPECT_EQ(result.errorDescription, description);
+    EXPECT_EQ(result.errorFlag, modFreeImage::kFlagWarning);
+    EXPECT_TRUE(result.pixels.Empty());
+}
+
+class PictureDecoder : public ::testing::Test {
+protected:
+    fixtures::TempFolder m_folder;
+
+    std::string Write(const std::string& name) {
+        const std::string path = fixtures::WriteFixture(Fixture(name), m_folder.Path());
+        EXPECT_FALSE(path.empty()) << name;
+        return path;
+    }
+
+    // A copy of a fixture's bytes under another name.
+    std::string CopyAs(const std::string& fixture, const std::string& name) {
+        const std::string path = m_folder.File(name);
+        fixtures::WriteBytes(path, fixtures::ReadBytes(Write(fixture)));
+        return path;
+    }
+};
+
+TEST_F(PictureDecoder, EveryWritableFormatRoundTripsToItsPixels) {
+    for (const auto& format : fixtures::WritableFormats()) {
+        SCOPED_TRACE(format.name);
+        const std::string path = fixtures::WriteFixture(format, m_folder.Path());
+        ASSERT_FALSE(path.empty());
+        const DecodeResult result = DecodeFile(path, WithBackColor());
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_EQ(result.format, format.detected != FIF_UNKNOWN ? format.detected : format.fif);
+        ASSERT_EQ(result.pixels.Width(), format.width);
+        ASSERT_EQ(result.pixels.Height(), format.height);
+        EXPECT_EQ(result.pixels.Stride(), format.width * 4);
+        if (format.tolerance >= 0) {
+            EXPECT_LE(MaxDifference(result, format), format.tolerance);
+        }
+        // Memory and file decoding share the same path.
+        const std::vector<uint8_t> bytes = fixtures::ReadBytes(path);
+        const DecodeResult fromMemory =
+            DecodeMemory(bytes.data(), bytes.size(), path, WithBackColor());
+        ASSERT_TRUE(fromMemory.Ok());
+        EXPECT_TRUE(std::equal(result.pixels.Data(),
+                               result.pixels.Data() + result.pixels.ByteCount(),
+                               fromMemory.pixels.Data()));
+    }
+}
+
+TEST_F(PictureDecoder, EveryFormatFreeImageWritesHasAFixture) {
+    std::set<int> covered;
+    for (const auto& format : fixtures::WritableFormats()) {
+        covered.insert(format.fif);
+    }
+    for (int fif = 0; fif < FreeImage_GetFIFCount(); ++fif) {
+        const auto format = static_cast<FREE_IMAGE_FORMAT>(fif);
+        // JPEG-XR is left out: its writer fails in this FreeImage build.
+        if (FreeImage_FIFSupportsWriting(format) && format != FIF_JXR) {
+            EXPECT_TRUE(covered.count(fif) == 1) << FreeImage_GetFormatFromFIF(format);
+        }
+    }
+}
+
+TEST_F(PictureDecoder, ContentWinsOverExtension) {
+    const DecodeResult jpegAsPng = DecodeFile(CopyAs("jpeg24", "photo.png"), {});
+    ASSERT_TRUE(jpegAsPng.Ok());
+    EXPECT_EQ(jpegAsPng.format, FIF_JPEG);
+    const DecodeResult pngAsJpg = DecodeFile(CopyAs("png24", "photo.JPG"), {});
+    ASSERT_TRUE(pngAsJpg.Ok());
+    EXPECT_EQ(pngAsJpg.format, FIF_PNG);
+}
+
+TEST_F(PictureDecoder, UnknownContentFallsBackOnTheExtension) {
+    // WBMP has no signature: only its extension finds the format.
+    const DecodeResult wbmp = DecodeFile(CopyAs("wbmp", "phone.WBMP"), {});
+    ASSERT_TRUE(wbmp.Ok());
+    EXPECT_EQ(wbmp.format, FIF_WBMP);
+
+    ExpectFailure(DecodeFile(CopyAs("wbmp", "a.xyz"), {}), 101, "File format not supported (xyz)");
+    ExpectFailure(DecodeFile(CopyAs("wbmp", "b.XyZ"), {}), 101, "File format not supported (XyZ)");
+    ExpectFailure(DecodeFile(CopyAs("wbmp", "noextension"), {}), 101,
+                  "File format not supported ()");
+
+    // A mapped extension whose content that format cannot decode.
+    const std::string text = m_folder.File("a.png");
+    fixtures::WriteBytes(text, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    ExpectFailure(DecodeFile(text, {}), 170, "Unable to convert bitmap to DIP section");
+    ExpectFailure(DecodeFile(m_folder.File("missing.png"), {}), 170,
+                  "Unable to convert bitmap to DIP section");
+}
+
+TEST_F(PictureDecoder, ForcedFormatIsTrusted) {
+    const std::string png = Write("png24");
+    DecodeOptions options;
+    options.forceType = FIF_PNG;
+    EXPECT_TRUE(DecodeFile(png, options).Ok());
+    options.forceType = FIF_JPEG;
+    ExpectFailure(DecodeFile(png, options), 170, "Unable to convert bitmap to DIP section");
+    options.forceType = 999;
+    ExpectFailure(DecodeFile(png, options), 170, "Unable to convert bitmap to DIP section");
+}
+
+TEST_F(PictureDecoder, JpegFlagsApplyToJpegOnly) {
+    DecodeOptions options;
+    options.jpegFlags = JPEG_GREYSCALE;
+    EXPECT_EQ(DecodeFile(Write("jpeg24"), options).sourceBitsPerPixel, 8);
+    EXPECT_EQ(DecodeFile(Write("png24"), options).sourceBitsPerPixel, 24);
+    options.jpegFlags = JPEG_FAST;
+    EXPECT_EQ(DecodeFile(Write("jpeg24"), options).sourceBitsPerPixel, 24);
+}
+
+TEST_F(PictureDecoder, PixelLimit) {
+    struct Case {
+        const char* fixture; // 9 x 6 = 54 pixels; GIF has no header-only loading
+        int64_t maxPixels;
+        bool ok;
+    };
+    const Case cases[] = {{"png24", 54, true}, {"png24", 53, false}, {"png24", 0, true},
+                          {"gif8", 54, true},  {"gif8", 53, false},  {"jpeg24", 53, false},
+                          {"tif24", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.maxPixels));
+        DecodeOptions options;
+        options.maxPixels = c.maxPixels;
+        const DecodeResult result = DecodeFile(Write(c.fixture), options);
+        if (c.ok) {
+            EXPECT_TRUE(result.Ok());
+        } else {
+            ExpectFailure(result, 170, "Picture too large (9 x 6 pixels; the limit is 53 pixels)");
+        }
+    }
+}
+
+// A BMP header claiming 60000 x 60000 pixels and no pixel data: refused from the header alone,
+// without allocating the 10 GB the picture would take.
+TEST_F(PictureDecoder, HugePictureIsRefusedFromItsHeader) {
+    std::vector<uint8_t> bmp(54, 0);
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 60000);
+    put32(22, 60000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const std::string path = m_folder.File("huge.bmp");
+    fixtures::WriteBytes(path, bmp);
+    ExpectFailure(DecodeFile(path, {}), 170,
+                  "Picture too large (60000 x 60000 pixels; the limit is 500000000 pixels)");
+}
+
+TEST_F(PictureDecoder, TruncatedAndCorruptedFilesFailCleanly) {
+    // A corrupted header may claim a huge picture that is then decoded from whatever follows;
+    // a small limit keeps such cases quick.
+    DecodeOptions options;
+    options.maxPixels = 1'000'000;
+    for (const auto& format : fixtures::WritableFormats()) {
+        SCOPED_TRACE(format.name);
+        const std::vector<uint8_t> bytes = fixtures::ReadBytes(Write(format.name));
+        ASSERT_GE(bytes.size(), 16u);
+        std::vector<std::vector<uint8_t>> variants;
+        for (const size_t length :
+             {size_t{0}, size_t{1}, size_t{8}, size_t{16}, bytes.size() / 2, bytes.size() - 1}) {
+            variants.emplace_back(bytes.begin(),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        }
+        for (size_t step : {size_t{3}, size_t{7}, size_t{29}}) {
+            std::vector<uint8_t> flipped = bytes;
+            for (size_t i = step; i < flipped.size(); i += step * 5) {
+                flipped[i] ^= 0xFF;
+            }
+            variants.push_back(std::move(flipped));
+        }
+        for (size_t i = 0; i < variants.size(); ++i) {
+            const std::string path =
+                m_folder.File("bad" + std::to_string(i) + "." + format.extension);
+            fixtures::WriteBytes(path, variants[i]);
+            const DecodeResult result = DecodeFile(path, options);
+            if (variants[i].empty()) {
+                EXPECT_FALSE(result.Ok());
+            }
+            if (!result.Ok()) {
+                EXPECT_TRUE(result.errorCode == 101 || result.errorCode == 170) << i;
+                EXPECT_EQ(result.errorFlag, modFreeImage::kFlagWarning);
+                EXPECT_FALSE(result.errorDescription.empty());
+            } else {
+                EXPECT_FALSE(result.pixels.Empty());
+            }
+        }
+    }
+}
+
+// Inputs on which FreeImage itself overruns memory or never returns are refused before it
+// sees them.
+TEST_F(PictureDecoder, GuardedInputs) {
+    // An icon whose first bitmap claims 0x20C0 bits a pixel.
+    std::vector<uint8_t> ico{0, 0,  1, 0,    1, 0, 16, 16, 0, 0, 1,
+                             0, 32, 0, 0x68, 4, 0, 0,  22, 0, 0, 0};
+    const std::vector<uint8_t> info{40, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0xC0, 0x20};
+    ico.insert(ico.end(), info.begin(), info.end());
+    ico.resize(ico.size() + 600, 0xDE);
+    ExpectFailure(DecodeMemory(ico.data(), ico.size(), "", {}), 170,
+                  "Unable to convert bitmap to DIP section");
+
+    // An OpenEXR header whose attribute runs past the end of the file.
+    std::vector<uint8_t> exr{0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0};
+    for (const char* text : {"comments", "string"}) {
+        exr.insert(exr.end(), text, text + std::strlen(text) + 1);
+    }
+    exr.insert(exr.end(), {0x00, 0x00, 0x77, 0x00, 'x', 'y'});
+    ExpectFailure(DecodeMemory(exr.data(), exr.size(), "", {}), 170,
+                  "Unable to convert bitmap to DIP section");
+
+    // The same kind of header inside the file still decodes through the guard.
+    const DecodeResult exrFixture = DecodeFile(Write("exrrgbf"), {});
+    EXPECT_TRUE(exrFixture.Ok());
+    EXPECT_TRUE(DecodeFile(Write("ico32"), {}).Ok());
+}
+
+} // namespace
+} // namespace orv
