@@ -73,6 +73,15 @@ ORV_PIXEL_LOOP_CLONES void FadeColumns(const Bgr24View& view, int32_t amount, in
     }
 }
 
+ORV_PIXEL_LOOP_CLONES void AddWholeRow16(const uint8_t* __restrict from, uint8_t* __restrict to,
+                                         const int16_t* __restrict bias, int16_t fromMul,
+                                         int16_t toMul, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const auto v = static_cast<int16_t>(to[i] * toMul + from[i] * fromMul + bias[i]);
+        to[i] = static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255));
+    }
+}
+
 void LightenColumns(const Bgr24View& view, int32_t amount, int32_t xBegin, int32_t xEnd,
                     int32_t yBegin, int32_t yEnd) {
     const float factor = static_cast<float>(amount) / 100.0f + 1.0f;

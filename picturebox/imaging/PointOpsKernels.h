@@ -31,4 +31,9 @@ void LightenColumns(const Bgr24View& view, int32_t amount, int32_t xBegin, int32
 void ColouriseColumns(const Bgr24View& view, float hue, int32_t xBegin, int32_t xEnd,
                       int32_t yBegin, int32_t yEnd);
 
+// One row of a weighted sum with whole multipliers: to[i] = clamp(to[i] x toMul + from[i] x
+// fromMul + bias[i], 0, 255), with every value of the sum within 16 bits.
+void AddWholeRow16(const uint8_t* from, uint8_t* to, const int16_t* bias, int16_t fromMul,
+                   int16_t toMul, int32_t n);
+
 } // namespace orv::imaging

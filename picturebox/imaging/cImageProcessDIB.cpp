@@ -132,6 +132,13 @@ void AddWholeRows(const imaging::Bgr24ConstView& from, const imaging::Bgr24View&
     for (int32_t i = 0; i < n; ++i) {
         biasRow[static_cast<size_t>(i)] = static_cast<T>(bias[static_cast<size_t>(i % 3)]);
     }
+    if constexpr (sizeof(T) == 2) {
+        for (int32_t y = 0; y < to.height; ++y) {
+            imaging::AddWholeRow16(from.Row(y), to.Row(y), biasRow.data(), static_cast<T>(fm),
+                                   static_cast<T>(tm), n);
+        }
+        return;
+    }
     const T f = static_cast<T>(fm);
     const T t = static_cast<T>(tm);
     const T* __restrict c = biasRow.data();

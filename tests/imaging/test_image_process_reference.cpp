@@ -560,10 +560,13 @@ TEST(ImageProcessReference, PaletteAndSelectionsMatchThePlainImplementation) {
         }
         ExpectSame(expected, t, lightest ? "lightest" : "darkest");
     }
-    for (float fromMul : {0.5f, -1.0f, 0.3f, 1.75f}) {
+    // Fractional multipliers, and whole ones whose sums fit 16 bits or need 32.
+    const std::array<std::array<float, 2>, 6> multipliers = {
+        {{0.5f, 0.5f}, {-1.0f, 0.3f}, {1.75f, 0.5f}, {-1.0f, 2.0f}, {300.0f, -2.0f}, {0.0f, 1.0f}}};
+    for (const auto& [fromMul, toMul] : multipliers) {
         cDIBSection t = ToDib(src);
         const cDIBSection o = ToDib(other);
-        engine.AddImages(o, t, fromMul, 3, -20, 0, 0.5f, 10, 0, -7);
+        engine.AddImages(o, t, fromMul, 3, -20, 0, toMul, 10, 0, -7);
         Plain expected = src;
         const int fromOff[3] = {3, -20, 0};
         const int toOff[3] = {10, 0, -7};
@@ -571,13 +574,15 @@ TEST(ImageProcessReference, PaletteAndSelectionsMatchThePlainImplementation) {
             for (int y = 0; y < kH; ++y) {
                 for (int c = 0; c < 3; ++c) {
                     const double v =
-                        (src.at(x, y, c) + toOff[c]) * 0.5 +
+                        (src.at(x, y, c) + toOff[c]) * static_cast<double>(toMul) +
                         (other.at(x, y, c) + fromOff[c]) * static_cast<double>(fromMul);
                     expected.at(x, y, c) = Clamp(static_cast<long long>(std::nearbyint(v)));
                 }
             }
         }
-        ExpectSame(expected, t, ("add images " + std::to_string(fromMul)).c_str());
+        ExpectSame(
+            expected, t,
+            ("add images " + std::to_string(fromMul) + ", " + std::to_string(toMul)).c_str());
     }
 }
 
