@@ -1,7 +1,6 @@
 #include "picturebox/imaging/RankKernels.h"
 
 #include "picturebox/imaging/ConvolutionClones.h"
-#include "picturebox/imaging/ConvolutionDivide.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,9 +8,6 @@
 namespace orv::imaging {
 
 namespace {
-
-// sum \ 9 for 0 <= sum <= 9 x 255 as a multiply-high: (sum x 7282) >> 16 is exact there.
-constexpr uint16_t kNinthMul = 7282;
 
 // Each row function reduces the three rows below, at and above vertically into v (starting
 // one pixel left of the first output pixel), then three neighbouring pixels (byte offsets 0, 3,
@@ -40,15 +36,18 @@ ORV_PIXEL_LOOP_CLONES void MaximumRow(const uint8_t* __restrict below,
     }
 }
 
-// The window sums of the mean; at most 9 x 255, so 16 bits hold them.
-ORV_PIXEL_LOOP_CLONES void SumRow(const uint8_t* __restrict below, const uint8_t* __restrict middle,
-                                  const uint8_t* __restrict above, uint16_t* __restrict v,
-                                  int16_t* __restrict sums, int32_t n) {
+// The truncated mean: the window sum is at most 9 x 255, and (sum x 7282) >> 16 equals sum \ 9
+// over that whole range.
+ORV_PIXEL_LOOP_CLONES void MeanRow(const uint8_t* __restrict below,
+                                   const uint8_t* __restrict middle,
+                                   const uint8_t* __restrict above, uint16_t* __restrict v,
+                                   uint8_t* __restrict out, int32_t n) {
     for (int32_t i = 0; i < n + 6; ++i) {
         v[i] = static_cast<uint16_t>(below[i] + middle[i] + above[i]);
     }
     for (int32_t i = 0; i < n; ++i) {
-        sums[i] = static_cast<int16_t>(v[i] + v[i + 3] + v[i + 6]);
+        const auto sum = static_cast<uint16_t>(v[i] + v[i + 3] + v[i + 6]);
+        out[i] = static_cast<uint8_t>((uint32_t{sum} * 7282u) >> 16);
     }
 }
 
@@ -62,7 +61,6 @@ void RankColumns(const Bgr24ConstView& src, const Bgr24View& dst, RankOp op, int
     const int32_t n = 3 * (xEnd - xBegin);
     std::vector<uint8_t> vertical(static_cast<size_t>(n + 6));
     std::vector<uint16_t> vertical16(op == RankOp::Mean ? static_cast<size_t>(n + 6) : 0);
-    std::vector<int16_t> sums(op == RankOp::Mean ? static_cast<size_t>(n) : 0);
     for (int32_t y = yBegin; y < yEnd; ++y) {
         const uint8_t* below = src.Pixel(xBegin - 1, y - 1);
         const uint8_t* middle = src.Pixel(xBegin - 1, y);
@@ -70,8 +68,7 @@ void RankColumns(const Bgr24ConstView& src, const Bgr24View& dst, RankOp op, int
         uint8_t* out = dst.Pixel(xBegin, y);
         switch (op) {
         case RankOp::Mean:
-            SumRow(below, middle, above, vertical16.data(), sums.data(), n);
-            DivideRow(sums.data(), out, n, kNinthMul, 0);
+            MeanRow(below, middle, above, vertical16.data(), out, n);
             break;
         case RankOp::Minimum:
             MinimumRow(below, middle, above, vertical.data(), out, n);
