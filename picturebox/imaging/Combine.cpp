@@ -1,6 +1,8 @@
 #include "picturebox/imaging/Combine.h"
 
 #include "common/core/OrvError.h"
+#include "picturebox/imaging/cDIBSection.h"
+#include "picturebox/imaging/cImageProcessDIB.h"
 
 #include <string>
 
@@ -16,11 +18,11 @@ void SelectPixels(const Bgr24View& target, const Bgr24ConstView& other, Prefer p
         uint8_t* t = target.Row(y);
         const uint8_t* o = other.Row(y);
         for (int32_t x = 0; x < target.width; ++x, t += 3, o += 3) {
-            if (prefer(GreenBlueBrightness(o), GreenBlueBrightness(t))) {
-                t[0] = o[0];
-                t[1] = o[1];
-                t[2] = o[2];
-            }
+            // Written without a branch: which pixel wins is as unpredictable as the pictures.
+            const uint8_t take = prefer(GreenBlueBrightness(o), GreenBlueBrightness(t)) ? 0xFF : 0;
+            t[0] = static_cast<uint8_t>((o[0] & take) | (t[0] & ~take));
+            t[1] = static_cast<uint8_t>((o[1] & take) | (t[1] & ~take));
+            t[2] = static_cast<uint8_t>((o[2] & take) | (t[2] & ~take));
         }
     }
 }
@@ -45,6 +47,26 @@ void AddLightestPixels(const Bgr24View& target, const Bgr24ConstView& other) {
 
 void AddDarkestPixels(const Bgr24View& target, const Bgr24ConstView& other) {
     SelectPixels(target, other, [](int32_t o, int32_t t) { return o > t; });
+}
+
+void CombinePictures(cImageProcessDIB& engine, cDIBSection& picture1, const cDIBSection& picture2,
+                     int32_t combinationType, float multiplier1, float multiplier2, int32_t offset1,
+                     int32_t offset2) {
+    CheckCombinable(picture1.Width(), picture1.Height(), picture2.Width(), picture2.Height());
+    switch (combinationType) {
+    case eAdd:
+        engine.AddImages(picture2, picture1, multiplier2, offset2, offset2, offset2, multiplier1,
+                         offset1, offset1, offset1);
+        break;
+    case eLightest:
+        engine.AddLightest(picture2, picture1);
+        break;
+    case eDarkest:
+        engine.AddDarkest(picture2, picture1);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace orv::imaging

@@ -8,6 +8,9 @@
 
 namespace orv {
 
+class cDIBSection;
+class cImageProcessDIB;
+
 // The control's public kinds of combination.
 enum ECombinationTypeConstants : int32_t {
     eAdd = 1,      // weighted sum of the two pictures
@@ -32,6 +35,14 @@ void CheckCombinable(int32_t targetWidth, int32_t targetHeight, int32_t otherWid
 // (x, y). Throws (CheckCombinable) before anything changes.
 void AddLightestPixels(const Bgr24View& target, const Bgr24ConstView& other);
 void AddDarkestPixels(const Bgr24View& target, const Bgr24ConstView& other);
+
+// Combines picture2 into picture1 in place: eAdd through the engine's AddImages (per channel
+// round((p1 + offset1) x multiplier1 + (p2 + offset2) x multiplier2), clamped), eLightest and
+// eDarkest by the selections above, any other type leaves picture1 as it is. Throws
+// (CheckCombinable) before anything changes when picture2 is smaller in either direction.
+void CombinePictures(cImageProcessDIB& engine, cDIBSection& picture1, const cDIBSection& picture2,
+                     int32_t combinationType = eAdd, float multiplier1 = 0.5f,
+                     float multiplier2 = 0.5f, int32_t offset1 = 0, int32_t offset2 = 0);
 
 } // namespace imaging
 } // namespace orv

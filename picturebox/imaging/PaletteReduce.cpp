@@ -203,7 +203,7 @@ namespace {
 // raised, in order, for the columns of each finished band.
 constexpr int32_t kStrip = 8;
 constexpr int32_t kBand = 256;
-constexpr int32_t kRows = 32;
+constexpr int32_t kRows = 64;
 constexpr int32_t kPrefetchBytes = 192;
 
 inline uint32_t Load3(const uint8_t* p) {
@@ -242,6 +242,11 @@ inline __m128i ClampBytes(__m128i v) {
     return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
 }
 
+// The shares for one pixel (blue, green, red, 0 as 16-bit lanes), as kept between strips.
+struct Shares {
+    __m128i lanes;
+};
+
 // Where a column of the pass may send error, and whether its pixels may be moved as four bytes
 // (the fourth belongs to the next pixel of the row); the last column moves exactly three, as
 // its fourth byte is padding, the next row or past the end.
@@ -251,59 +256,131 @@ struct ColumnRule {
     bool wide;
 };
 
+// The tables one pixel is mapped with, held by the pass in locals.
+struct MapTables {
+    const int32_t* cellStart;
+    const uint16_t* answers; // moves when a cell is built
+    const uint32_t* colours; // b | g << 8 | r << 16 by palette index
+};
+
+// One pixel: adds the share from the left, then the one from below (each sum clamped to
+// 0..255), maps it to its palette colour in work, and returns the shares it sends to the right
+// and up (zero when its error is at most 3 or the rule forbids them).
+template <class Lookup>
+[[gnu::always_inline]] inline void DiffusePixel(const uint8_t* t, uint8_t* wp, ColumnRule rule,
+                                                __m128i fromLeft, __m128i& up, __m128i& toRight,
+                                                Lookup& lookup, MapTables& tables) {
+    const __m128i value = ClampBytes(_mm_add_epi16(
+        ClampBytes(_mm_add_epi16(Widen(rule.wide ? Load4(t) & 0xFFFFFFu : Load3(t)), fromLeft)),
+        up));
+    const auto bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
+    const auto cell =
+        static_cast<int32_t>(((bgr >> 3) & 0x1F) | ((bgr >> 6) & 0x3E0) | ((bgr >> 9) & 0x7C00));
+    int32_t at = tables.cellStart[cell];
+    if (at < 0) [[unlikely]] {
+        at = lookup.Build(cell);
+        tables.answers = lookup.Answers();
+    }
+    const uint32_t mapped =
+        tables.colours[tables.answers[at + static_cast<int32_t>((bgr & 7) | ((bgr >> 5) & 0x38) |
+                                                                ((bgr >> 10) & 0x1C0))]];
+    if (rule.wide) {
+        Store4(wp, mapped);
+    } else {
+        Store3(wp, mapped);
+    }
+    // Sum of the absolute channel errors.
+    const int distance = _mm_cvtsi128_si32(_mm_sad_epu8(
+        _mm_cvtsi32_si128(static_cast<int>(bgr)), _mm_cvtsi32_si128(static_cast<int>(mapped))));
+    toRight = _mm_setzero_si128();
+    up = _mm_setzero_si128();
+    if (distance > 3) {
+        const __m128i error = _mm_sub_epi16(value, Widen(mapped));
+        if (rule.shareRight) {
+            toRight = TruncSixteenths(_mm_mullo_epi16(error, _mm_set1_epi16(7)));
+        }
+        if (rule.shareUp) {
+            up = TruncSixteenths(_mm_slli_epi16(error, 2));
+        }
+    }
+}
+
 template <class Lookup>
 void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
              const std::vector<cPalette::Entry>& entries, ProgressSink& sink) {
     const int32_t w = target.width;
     const int32_t h = target.height;
-    // Everything the inner loop reads is held in locals: its byte stores could otherwise alias
-    // any member and force reloads.
+    // Everything the inner loops read is held in locals: their byte stores could otherwise
+    // alias any member and force reloads.
     const uint8_t* const tData = target.data;
     uint8_t* const wData = work.data;
     const std::ptrdiff_t tStride = target.stride;
     const std::ptrdiff_t wStride = work.stride;
-    // Palette colours by index as b | g << 8 | r << 16; index 0 never occurs (the palette is
-    // usable).
+    // Index 0 never occurs (the palette is usable).
     std::vector<uint32_t> colourTable(entries.size() + 1, 0);
     for (size_t i = 0; i < entries.size(); ++i) {
         colourTable[i + 1] = entries[i].blue | static_cast<uint32_t>(entries[i].green) << 8 |
                              static_cast<uint32_t>(entries[i].red) << 16;
     }
-    const uint32_t* const colours = colourTable.data();
-    const int32_t* const cellStart = lookup.CellStarts();
-    const uint16_t* answers = lookup.Answers();
-    const __m128i seven = _mm_set1_epi16(7);
+    MapTables tables{lookup.CellStarts(), lookup.Answers(), colourTable.data()};
+    constexpr ColumnRule kInside{true, true, true};
     // The shares travel in registers and small buffers, never through the picture, which is
     // only read: per row, the share the last column of a strip sends to the first column of
     // the next one; per column of the band, the share its last pixel of a block sends up.
-    std::vector<__m128i> rightCarry(static_cast<size_t>(h), _mm_setzero_si128());
-    std::vector<__m128i> upCarry(static_cast<size_t>(kBand));
+    std::vector<Shares> rightCarry(static_cast<size_t>(h), Shares{_mm_setzero_si128()});
+    std::vector<Shares> upCarry(static_cast<size_t>(kBand));
     for (int32_t xb = 0; xb < w; xb += kBand) {
         const int32_t bandEnd = std::min(w, xb + kBand);
-        std::fill(upCarry.begin(), upCarry.end(), _mm_setzero_si128());
+        std::fill(upCarry.begin(), upCarry.end(), Shares{_mm_setzero_si128()});
         for (int32_t y0 = 0; y0 < h; y0 += kRows) {
             const int32_t rows = std::min(kRows, h - y0);
             for (int32_t x0 = xb; x0 < bandEnd; x0 += kStrip) {
                 const int32_t n = std::min(kStrip, bandEnd - x0);
                 ColumnRule rule[kStrip];
                 __m128i up[kStrip];
-                // right[k]: the share column k - 1 sent to the pixel column k handles next.
+                // right[k]: the share column k - 1 sent to the pixel column k handles next;
+                // right[n] goes on to the next strip.
                 __m128i right[kStrip + 1];
                 for (int32_t k = 0; k < n; ++k) {
                     const int32_t x = x0 + k;
                     rule[k] = {x <= w - 3, x > 0 && x < w - 1, x < w - 1};
-                    up[k] = upCarry[static_cast<size_t>(x - xb)];
+                    up[k] = upCarry[static_cast<size_t>(x - xb)].lanes;
                 }
+                // A full strip away from the picture's first and last two columns, in the
+                // steps where all its columns are busy, runs unrolled with constant rules.
+                const bool inside = n == kStrip && x0 > 0 && x0 + kStrip - 1 <= w - 3;
+                const int32_t steadyBegin = inside ? kStrip - 1 : rows + n;
+                const int32_t steadyEnd = inside ? rows : rows + n;
                 // Step s handles row y0 + s - k of column x0 + k. Columns go right to left so
                 // that each reads its share from the left before that column sends the next.
                 for (int32_t s = 0; s < rows + n - 1; ++s) {
+                    if (s == steadyBegin) {
+                        for (; s < steadyEnd; ++s) {
+                            const uint8_t* t = tData + (y0 + s) * tStride + 3 * x0;
+                            uint8_t* wp = wData + (y0 + s) * wStride + 3 * x0;
+                            right[0] = rightCarry[static_cast<size_t>(y0 + s)].lanes;
+#pragma GCC unroll 8
+                            for (int32_t k = kStrip - 1; k >= 0; --k) {
+                                DiffusePixel(t + k * (3 - tStride), wp + k * (3 - wStride), kInside,
+                                             right[k], up[k], right[k + 1], lookup, tables);
+                            }
+                            rightCarry[static_cast<size_t>(y0 + s - (kStrip - 1))].lanes =
+                                right[kStrip];
+                            _mm_prefetch(reinterpret_cast<const char*>(t) + kPrefetchBytes,
+                                         _MM_HINT_T0);
+                            _mm_prefetch(reinterpret_cast<const char*>(wp) + kPrefetchBytes,
+                                         _MM_HINT_T0);
+                        }
+                        if (s >= rows + n - 1) {
+                            break;
+                        }
+                    }
                     const int32_t kFirst = std::max(0, s - (rows - 1));
                     const int32_t kEnd = std::min(n, s + 1);
                     for (int32_t k = kEnd - 1; k >= kFirst; --k) {
                         const std::ptrdiff_t y = y0 + s - k;
                         const uint8_t* t = tData + y * tStride + 3 * (x0 + k);
                         uint8_t* wp = wData + y * wStride + 3 * (x0 + k);
-                        const ColumnRule r = rule[k];
                         if (k == 0) {
                             // The strips of a block walk each row left to right, a cache line
                             // at a time; fetch the row's later lines before they are needed.
@@ -311,58 +388,16 @@ void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
                                          _MM_HINT_T0);
                             _mm_prefetch(reinterpret_cast<const char*>(wp) + kPrefetchBytes,
                                          _MM_HINT_T0);
+                            right[0] = rightCarry[static_cast<size_t>(y)].lanes;
                         }
-                        const __m128i fromLeft =
-                            k == 0 ? rightCarry[static_cast<size_t>(y)] : right[k];
-                        // The pixel with the share from the left, then the one from below,
-                        // each sum clamped to 0..255.
-                        const __m128i value = ClampBytes(_mm_add_epi16(
-                            ClampBytes(_mm_add_epi16(
-                                Widen(r.wide ? Load4(t) & 0xFFFFFFu : Load3(t)), fromLeft)),
-                            up[k]));
-                        const auto bgr = static_cast<uint32_t>(
-                            _mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
-                        const int32_t cell = static_cast<int32_t>(
-                            ((bgr >> 3) & 0x1F) | ((bgr >> 6) & 0x3E0) | ((bgr >> 9) & 0x7C00));
-                        int32_t at = cellStart[cell];
-                        if (at < 0) {
-                            at = lookup.Build(cell);
-                            answers = lookup.Answers();
-                        }
-                        const uint32_t mapped =
-                            colours[answers[at + static_cast<int32_t>((bgr & 7) |
-                                                                      ((bgr >> 5) & 0x38) |
-                                                                      ((bgr >> 10) & 0x1C0))]];
-                        if (r.wide) {
-                            Store4(wp, mapped);
-                        } else {
-                            Store3(wp, mapped);
-                        }
-                        // Sum of the absolute channel errors.
-                        const int distance = _mm_cvtsi128_si32(
-                            _mm_sad_epu8(_mm_cvtsi32_si128(static_cast<int>(bgr)),
-                                         _mm_cvtsi32_si128(static_cast<int>(mapped))));
-                        __m128i toRight = _mm_setzero_si128();
-                        __m128i toUp = _mm_setzero_si128();
-                        if (distance > 3) {
-                            const __m128i error = _mm_sub_epi16(value, Widen(mapped));
-                            if (r.shareRight) {
-                                toRight = TruncSixteenths(_mm_mullo_epi16(error, seven));
-                            }
-                            if (r.shareUp) {
-                                toUp = TruncSixteenths(_mm_slli_epi16(error, 2));
-                            }
-                        }
-                        up[k] = toUp;
-                        if (k + 1 < n) {
-                            right[k + 1] = toRight;
-                        } else {
-                            rightCarry[static_cast<size_t>(y)] = toRight;
+                        DiffusePixel(t, wp, rule[k], right[k], up[k], right[k + 1], lookup, tables);
+                        if (k == n - 1) {
+                            rightCarry[static_cast<size_t>(y)].lanes = right[n];
                         }
                     }
                 }
                 for (int32_t k = 0; k < n; ++k) {
-                    upCarry[static_cast<size_t>(x0 + k - xb)] = up[k];
+                    upCarry[static_cast<size_t>(x0 + k - xb)].lanes = up[k];
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include "picturebox/imaging/RotateBlt.h"
 #include "picturebox/imaging/RotateQuarter.h"
 #include "picturebox/imaging/cDIBSection.h"
+#include "picturebox/imaging/cImageProcessDIB.h"
 #include "picturebox/imaging/clsImageRotate.h"
 
 #include <algorithm>
@@ -271,6 +272,29 @@ TEST(Geometry, SmallerSecondPictureIsRefusedUnchanged) {
         EXPECT_THROW(imaging::AddLightestPixels(target.View(), other.View()), OrvError);
         EXPECT_THROW(imaging::AddDarkestPixels(target.View(), other.View()), OrvError);
         EXPECT_EQ(Pixels(target), Pixels(RandomDib(5, 5, 1)));
+    }
+}
+
+TEST(Geometry, CombinePicturesByType) {
+    cImageProcessDIB engine;
+    // Equal pictures with the defaults (the average) come back unchanged, as they do from
+    // either selection.
+    for (const int32_t type : {int32_t{eAdd}, int32_t{eLightest}, int32_t{eDarkest}, 7}) {
+        cDIBSection p = RandomDib(7, 4, 3);
+        imaging::CombinePictures(engine, p, RandomDib(7, 4, 3), type);
+        EXPECT_EQ(Pixels(p), Pixels(RandomDib(7, 4, 3))) << type;
+    }
+    cDIBSection a = Flat(3, 3, 100, 100, 100);
+    imaging::CombinePictures(engine, a, Flat(5, 4, 50, 50, 50), eAdd, 1.0f, 1.0f, 10, -20);
+    EXPECT_EQ(Pixels(a), Pixels(Flat(3, 3, 140, 140, 140)));
+    cDIBSection red = Flat(2, 2, 0, 0, 255);
+    imaging::CombinePictures(engine, red, Flat(2, 2, 64, 0, 0), eLightest);
+    EXPECT_EQ(Pixels(red), Pixels(Flat(2, 2, 0, 0, 255)));
+    // A smaller second picture is refused whatever the type, and nothing changes.
+    for (const int32_t type : {int32_t{eAdd}, int32_t{eLightest}, int32_t{eDarkest}, 7}) {
+        cDIBSection p = RandomDib(5, 5, 1);
+        EXPECT_THROW(imaging::CombinePictures(engine, p, Flat(5, 4, 0, 0, 0), type), OrvError);
+        EXPECT_EQ(Pixels(p), Pixels(RandomDib(5, 5, 1)));
     }
 }
 
