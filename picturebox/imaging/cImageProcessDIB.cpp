@@ -237,6 +237,7 @@ void cImageProcessDIB::InitialiseKernel() {
         FilterArraySize(3);
         Cell(-1, -1) = -1;
         Cell(1, 1) = 1;
+        // Set directly: the cells sum to 0, and a weight of 0 would blacken the picture.
         m_weight = 1;
         return;
     default:
