@@ -103,9 +103,10 @@ void FilterRowTaps(const uint8_t* srcRow, const AxisTaps& tx, uint32_t* out) {
     }
 }
 
-// Exact rounding division of the 2-D sums by the product of the two weight sums:
-// floor((v + den / 2) / den) for every v below 2^56, by one multiplication (Granlund and
-// Montgomery's invariant-divisor method with m = ceil(2^(56 + l) / den), den <= 2^l).
+// Exact rounding division of the 2-D sums by the product of the two weight sums (den >= 2):
+// floor((v + den / 2) / den) for every sum up to 256 x den, by one multiplication keeping the
+// high 64 bits (Granlund and Montgomery's invariant-divisor method: m = ceil(2^t / den) with
+// t = 64 for den <= 2^28, else t = 56 + l, den <= 2^l).
 class RoundingDivider {
 public:
     explicit RoundingDivider(uint64_t den) : m_half(den / 2) {
@@ -113,34 +114,42 @@ public:
         while ((uint64_t{1} << l) < den) {
             ++l;
         }
-        m_shift = 56 + l;
-        const unsigned __int128 p = static_cast<unsigned __int128>(1) << m_shift;
+        const int32_t t = l <= 28 ? 64 : 56 + l;
+        m_extraShift = t - 64;
+        const unsigned __int128 p = static_cast<unsigned __int128>(1) << t;
         m_multiplier = static_cast<uint64_t>((p + den - 1) / den);
     }
     uint8_t operator()(uint64_t v) const {
-        return static_cast<uint8_t>((static_cast<unsigned __int128>(v + m_half) * m_multiplier) >>
-                                    m_shift);
+        const auto high = static_cast<uint64_t>(
+            (static_cast<unsigned __int128>(v + m_half) * m_multiplier) >> 64);
+        return static_cast<uint8_t>(high >> m_extraShift);
     }
 
 private:
     uint64_t m_half;
     uint64_t m_multiplier = 0;
-    int32_t m_shift = 0;
+    int32_t m_extraShift = 0;
 };
 
-// Vertical pass for any taps: 64-bit sums, exact rounding division.
-void CombineTaps(const uint32_t* const* rows, const int32_t* w, int32_t cnt, int32_t lanes,
-                 uint64_t* acc, const RoundingDivider& divide, uint8_t* dstRow) {
-    std::fill(acc, acc + lanes, uint64_t{0});
-    for (int32_t k = 0; k < cnt; ++k) {
-        const uint32_t* row = rows[k];
-        const uint64_t wk = static_cast<uint64_t>(w[k]);
-        for (int32_t i = 0; i < lanes; ++i) {
-            acc[i] += wk * row[i];
+// Vertical pass for any taps: 64-bit sums per pixel over the rows in use, exact rounding
+// division; the fourth byte is opaque.
+void CombineTaps(const uint32_t* const* rows, const int32_t* w, int32_t cnt, int32_t n,
+                 const RoundingDivider& divide, uint8_t* dstRow) {
+    for (int32_t j = 0; j < n; ++j, dstRow += 4) {
+        uint64_t b = 0;
+        uint64_t g = 0;
+        uint64_t r = 0;
+        for (int32_t k = 0; k < cnt; ++k) {
+            const uint32_t* p = rows[k] + 4 * j;
+            const uint64_t wk = static_cast<uint32_t>(w[k]);
+            b += wk * p[0];
+            g += wk * p[1];
+            r += wk * p[2];
         }
-    }
-    for (int32_t i = 0; i < lanes; ++i) {
-        dstRow[i] = divide(acc[i]);
+        dstRow[0] = divide(b);
+        dstRow[1] = divide(g);
+        dstRow[2] = divide(r);
+        dstRow[3] = 0xFF;
     }
 }
 
@@ -159,7 +168,6 @@ void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx
     std::vector<Sum> ring(static_cast<size_t>(lanes) * slots);
     std::vector<int32_t> tag(slots, -1);
     std::vector<const Sum*> rows(slots);
-    std::vector<uint64_t> acc(kBilinear ? 0 : lanes);
     // Bilinear rows take byte offsets of both taps and packed weight pairs.
     const int32_t n = static_cast<int32_t>(tx.first.size());
     std::vector<int32_t> offset0(kBilinear ? n : 0);
@@ -173,6 +181,24 @@ void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx
                              (static_cast<uint32_t>(tx.weights[2 * i + 1]) << 16);
         }
     }
+    // Uniform area taps with weights below 2^15 take the packed-weight row (byte offsets of
+    // the first tap, weights two to a word); other taps the general one.
+    const int32_t words = (tx.maxTaps + 1) / 2;
+    const bool packedArea = !kBilinear && tx.uniformCount &&
+                            *std::max_element(tx.weights.begin(), tx.weights.end()) < 32768;
+    std::vector<int32_t> areaOffset(packedArea ? n : 0);
+    std::vector<uint32_t> areaWeights(packedArea ? static_cast<size_t>(n) * words : 0);
+    if (packedArea) {
+        for (int32_t i = 0; i < n; ++i) {
+            areaOffset[i] = tx.first[i] * kBytesPerPixel<L>;
+            const int32_t* w = &tx.weights[static_cast<size_t>(i) * tx.maxTaps];
+            for (int32_t k = 0; k < tx.maxTaps; ++k) {
+                areaWeights[static_cast<size_t>(i) * words + k / 2] |= static_cast<uint32_t>(w[k])
+                                                                       << (16 * (k % 2));
+            }
+        }
+    }
+    const auto opaque = static_cast<uint32_t>(255 * tx.weightSum);
     const RoundingDivider divide(static_cast<uint64_t>(tx.weightSum * ty.weightSum));
     // 12-bit vertical weights as the 15-bit fractions of the row function.
     constexpr int32_t kToVertical = detail::kVerticalWeightOne / detail::kBilinearOne;
@@ -189,7 +215,12 @@ void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx
                     detail::FilterRowBilinear<L>(src.Row(t), offset0.data(), offset1.data(),
                                                  weightPairs.data(), n, line);
                 } else {
-                    FilterRowTaps<L>(src.Row(t), tx, line);
+                    if (packedArea) {
+                        detail::FilterRowArea<L>(src.Row(t), areaOffset.data(), tx.maxTaps,
+                                                 areaWeights.data(), n, opaque, line);
+                    } else {
+                        FilterRowTaps<L>(src.Row(t), tx, line);
+                    }
                 }
                 tag[slot] = t;
             }
@@ -202,17 +233,18 @@ void RenderSeparableRows(const BasicPixelView<L, const uint8_t>& src, const Bgrx
                                        static_cast<uint16_t>(w[0] * kToVertical),
                                        static_cast<uint16_t>(w[1] * kToVertical), lanes, out);
         } else {
-            CombineTaps(rows.data(), w, cnt, lanes, acc.data(), divide, out);
+            CombineTaps(rows.data(), w, cnt, n, divide, out);
         }
     }
 }
 
 // The taps of one axis for the given filter: the painter always interpolates, halftone
-// averages areas when shrinking.
-AxisTaps TapsFor(StretchFilter filter, int32_t srcSize, int32_t displayedSize, int64_t uBegin,
-                 int32_t n) {
+// averages areas when shrinking. Horizontal area taps get a uniform count (the inner loop of
+// the horizontal pass); vertical ones keep their own, as padding would add whole rows of work.
+AxisTaps TapsFor(StretchFilter filter, bool horizontal, int32_t srcSize, int32_t displayedSize,
+                 int64_t uBegin, int32_t n) {
     if (filter == StretchFilter::Halftone && displayedSize < srcSize) {
-        return detail::AreaTaps(srcSize, displayedSize, uBegin, n);
+        return detail::AreaTaps(srcSize, displayedSize, uBegin, n, horizontal);
     }
     return detail::BilinearTaps(srcSize, displayedSize, uBegin, n);
 }
@@ -227,9 +259,9 @@ void StretchSeparable(StretchFilter filter, const Bgrx32ConstView& src, const Bg
     if (vis.Empty()) {
         return;
     }
-    const AxisTaps tx = TapsFor(filter, src.width, displayed.width,
+    const AxisTaps tx = TapsFor(filter, true, src.width, displayed.width,
                                 int64_t{vis.cols.begin} - displayed.left, vis.cols.Size());
-    const AxisTaps ty = TapsFor(filter, src.height, displayed.height,
+    const AxisTaps ty = TapsFor(filter, false, src.height, displayed.height,
                                 int64_t{vis.rows.begin} - displayed.top, vis.rows.Size());
     const int32_t nRows = vis.rows.Size();
     const int32_t parts = std::clamp(threads, 1, nRows);

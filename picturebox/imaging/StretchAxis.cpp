@@ -60,13 +60,15 @@ AxisTaps BilinearTaps(int32_t srcSize, int32_t displayedSize, int64_t uBegin, in
     return taps;
 }
 
-AxisTaps AreaTaps(int32_t srcSize, int32_t displayedSize, int64_t uBegin, int32_t n) {
+AxisTaps AreaTaps(int32_t srcSize, int32_t displayedSize, int64_t uBegin, int32_t n,
+                  bool uniformCount) {
     AxisTaps taps;
     const int64_t s = srcSize;
     const int64_t d = displayedSize;
     const int64_t sum = std::min<int64_t>(s, kMaxAreaWeightSum);
     taps.weightSum = sum;
-    taps.maxTaps = static_cast<int32_t>((s + d - 1) / d + 1);
+    taps.uniformCount = uniformCount;
+    taps.maxTaps = static_cast<int32_t>(std::min((s + d - 1) / d + 1, s));
     taps.first.resize(n);
     taps.count.resize(n);
     taps.weights.assign(static_cast<size_t>(n) * taps.maxTaps, 0);
@@ -88,6 +90,15 @@ AxisTaps AreaTaps(int32_t srcSize, int32_t displayedSize, int64_t uBegin, int32_
             const int64_t now = scaled(covered);
             w[i - first] = static_cast<int32_t>(now - before);
             before = now;
+        }
+        if (uniformCount) {
+            // Zero-weight taps after the last one, or before the first one at the end of the
+            // axis, so that the taps stay inside the source.
+            const int32_t shift = std::max<int32_t>(0, taps.first[j] + taps.maxTaps - srcSize);
+            std::copy_backward(w, w + taps.count[j], w + taps.count[j] + shift);
+            std::fill(w, w + shift, 0);
+            taps.first[j] -= shift;
+            taps.count[j] = taps.maxTaps;
         }
     }
     return taps;

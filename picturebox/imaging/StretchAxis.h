@@ -41,7 +41,8 @@ struct AxisTaps {
     std::vector<int32_t> weights;
     int32_t maxTaps = 1;
     int64_t weightSum = 1;
-    bool twoTaps = false; // every destination has exactly two taps (bilinear)
+    bool twoTaps = false;      // bilinear: two taps (the second repeats the last pixel)
+    bool uniformCount = false; // every destination has maxTaps taps
 };
 
 // Linear interpolation between the two source pixels around the sample point
@@ -49,7 +50,10 @@ struct AxisTaps {
 AxisTaps BilinearTaps(int32_t srcSize, int32_t displayedSize, int64_t uBegin, int32_t n);
 
 // Area averaging for displayedSize < srcSize: displayed pixel u covers the source interval
-// [u * S / D, (u + 1) * S / D) and every source pixel weighs with its overlap.
-AxisTaps AreaTaps(int32_t srcSize, int32_t displayedSize, int64_t uBegin, int32_t n);
+// [u * S / D, (u + 1) * S / D) and every source pixel weighs with its overlap. With
+// uniformCount every destination gets maxTaps taps (padded with zero weights), which keeps
+// the inner loop of a row free of unpredictable exits.
+AxisTaps AreaTaps(int32_t srcSize, int32_t displayedSize, int64_t uBegin, int32_t n,
+                  bool uniformCount);
 
 } // namespace orv::imaging::detail

@@ -74,6 +74,73 @@ void FilterRowBilinear(const uint8_t* srcRow, const int32_t* offset0, const int3
                                out + 4 * j);
 }
 
+// Horizontal pass of area averaging with the same number of taps for every destination pixel:
+// pixel j sums `taps` consecutive source pixels from byte offset offset[j] with 16-bit weights
+// packed two to a word, (taps + 1) / 2 words a pixel (an odd last word has a zero high half).
+// Out: four exact 32-bit sums a pixel, the fourth lane set to `opaque`.
+template <PixelLayout L>
+void FilterRowAreaScalar(const uint8_t* srcRow, const int32_t* offset, int32_t taps,
+                         const uint32_t* weightPairs, int32_t n, uint32_t opaque, uint32_t* out) {
+    constexpr int32_t bpp = kBytesPerPixel<L>;
+    const int32_t words = (taps + 1) / 2;
+    for (int32_t j = 0; j < n; ++j, out += 4) {
+        const uint8_t* p = srcRow + offset[j];
+        const uint32_t* w = weightPairs + static_cast<ptrdiff_t>(j) * words;
+        uint32_t sum[3] = {0, 0, 0};
+        for (int32_t k = 0; k < taps; ++k, p += bpp) {
+            const uint32_t wk = (k % 2 == 0) ? (w[k / 2] & 0xFFFF) : (w[k / 2] >> 16);
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += wk * p[c];
+            }
+        }
+        out[0] = sum[0];
+        out[1] = sum[1];
+        out[2] = sum[2];
+        out[3] = opaque;
+    }
+}
+
+template <PixelLayout L>
+void FilterRowArea(const uint8_t* srcRow, const int32_t* offset, int32_t taps,
+                   const uint32_t* weightPairs, int32_t n, uint32_t opaque, uint32_t* out) {
+#if defined(__SSE2__)
+    if constexpr (L == PixelLayout::Bgrx32) {
+        // Two adjacent pixels a step: their bytes interleaved channel by channel as 16-bit
+        // pairs and multiplied with the weight pair by pmaddwd (exact 32-bit sums, weights
+        // below 2^15); an odd last pixel is loaded alone.
+        const int32_t words = (taps + 1) / 2;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alphaMask = _mm_set_epi32(-1, 0, 0, 0);
+        const __m128i alpha = _mm_set_epi32(static_cast<int>(opaque), 0, 0, 0);
+        for (int32_t j = 0; j < n; ++j) {
+            const uint8_t* p = srcRow + offset[j];
+            const uint32_t* w = weightPairs + static_cast<ptrdiff_t>(j) * words;
+            __m128i sum = zero;
+            int32_t k = 0;
+            for (; k + 2 <= taps; k += 2, p += 8) {
+                const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+                const __m128i pairs =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi8(two, _mm_srli_si128(two, 4)), zero);
+                sum = _mm_add_epi32(
+                    sum, _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(w[k / 2]))));
+            }
+            if (k < taps) {
+                int32_t one;
+                std::memcpy(&one, p, 4);
+                const __m128i single =
+                    _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(one), zero), zero);
+                sum = _mm_add_epi32(
+                    sum, _mm_madd_epi16(single, _mm_set1_epi32(static_cast<int>(w[k / 2]))));
+            }
+            sum = _mm_or_si128(_mm_andnot_si128(alphaMask, sum), alpha);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), sum);
+        }
+        return;
+    }
+#endif
+    FilterRowAreaScalar<L>(srcRow, offset, taps, weightPairs, n, opaque, out);
+}
+
 // Vertical pass: input rows hold the horizontal sums (8 fraction bits, four lanes a pixel);
 // the two weights are 15-bit fractions summing to 32768. Each product keeps its high 16 bits,
 // so the sum is the interpolated value with 7 fraction bits, rounded at the end.

@@ -180,6 +180,26 @@ TEST(Stretch, VectorisedBilinearRowsEqualScalarRows) {
         src.At(x, 0)[0] = 255; // the extremes of the sums
     }
     std::mt19937 pick(4);
+    for (const int32_t taps : {1, 2, 3, 6}) {
+        const int32_t n = 9;
+        const int32_t words = (taps + 1) / 2;
+        std::vector<int32_t> offset(n);
+        std::vector<uint32_t> pairs(static_cast<size_t>(n) * words, 0);
+        for (int32_t j = 0; j < n; ++j) {
+            offset[j] = static_cast<int32_t>(pick() % (41 - taps)) * 4;
+            for (int32_t k = 0; k < taps; ++k) {
+                const uint32_t w = j == 0 ? 32767 : pick() % 32768;
+                pairs[static_cast<size_t>(j) * words + k / 2] |= w << (16 * (k % 2));
+            }
+        }
+        std::vector<uint32_t> fast(4 * n);
+        std::vector<uint32_t> plain(4 * n);
+        detail::FilterRowArea<PixelLayout::Bgrx32>(src.At(0, 0), offset.data(), taps, pairs.data(),
+                                                   n, 77, fast.data());
+        detail::FilterRowAreaScalar<PixelLayout::Bgrx32>(src.At(0, 0), offset.data(), taps,
+                                                         pairs.data(), n, 77, plain.data());
+        EXPECT_EQ(fast, plain) << taps << " taps";
+    }
     for (const int32_t n : {1, 2, 3, 8, 33}) {
         std::vector<int32_t> offset0(n);
         std::vector<int32_t> offset1(n);
