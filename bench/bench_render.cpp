@@ -53,15 +53,17 @@ Bgrx32ConstView Source() {
     return {SourceBytes().data(), kSrcW, kSrcH, static_cast<std::ptrdiff_t>(kSrcW) * 4};
 }
 
-struct BackBuffer {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(static_cast<size_t>(kClientW) * kClientH * 4);
-    Bgrx32View View() { return {bytes.data(), kClientW, kClientH, kClientW * 4}; }
+struct Surface {
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(static_cast<size_t>(width) * height * 4);
+    Bgrx32View View() { return {bytes.data(), width, height, width * 4}; }
 };
 
-void RunKernel(benchmark::State& state, orv::imaging::StretchFilter filter,
-               const PixelRect& shown) {
+void RunKernel(benchmark::State& state, orv::imaging::StretchFilter filter, const PixelRect& shown,
+               int32_t width = kClientW, int32_t height = kClientH) {
     const Bgrx32ConstView src = Source();
-    BackBuffer buffer;
+    Surface buffer{width, height};
     const auto threads = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         orv::imaging::Stretch(filter, src, buffer.View(), shown, std::nullopt, threads);
@@ -86,11 +88,21 @@ void BM_PainterBilinearShrink50Frame(benchmark::State& state) {
     RunKernel(state, orv::imaging::StretchFilter::Painter, kHalf);
 }
 
+// The whole 50 % picture (3000 x 2000) rendered, the same output as FreeImage's rescale.
+void BM_Halftone50Whole(benchmark::State& state) {
+    RunKernel(state, orv::imaging::StretchFilter::Halftone, {0, 0, 3000, 2000}, 3000, 2000);
+}
+void BM_PainterBilinearShrink50Whole(benchmark::State& state) {
+    RunKernel(state, orv::imaging::StretchFilter::Painter, {0, 0, 3000, 2000}, 3000, 2000);
+}
+
 BENCHMARK(BM_FastFittedFrame)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HalftoneFittedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zoom1000Frame)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Halftone50Frame)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PainterBilinearShrink50Frame)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Halftone50Whole)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PainterBilinearShrink50Whole)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Peer: copying the 6000 x 4000 frame at 24 bits a pixel (72 MB).
 void BM_PeerMemcpy24BitFrame(benchmark::State& state) {
