@@ -49,8 +49,9 @@ void StretchNearest(const Bgrx32ConstView& src, const Bgrx32View& dst, const Pix
                     const std::optional<PixelRect>& clip = std::nullopt);
 
 // Per axis: exact area averaging where the displayed size is smaller than the source, bilinear
-// interpolation (pixel centres aligned, edges clamped) otherwise. `threads` splits the rows
-// between that many threads; the bytes do not depend on it.
+// interpolation (pixel centres aligned, edges clamped) otherwise. Area sums are exact integers
+// divided once, halves rounded up; bilinear weights are 12-bit fractions. `threads` splits the
+// rows between that many threads; the bytes do not depend on it.
 void StretchHalftone(const Bgrx32ConstView& src, const Bgrx32View& dst, const PixelRect& displayed,
                      const std::optional<PixelRect>& clip = std::nullopt, int32_t threads = 1);
 
