@@ -1,0 +1,28 @@
+#pragma once
+// A viewer under test: a temporary program folder holding the toolbar icons, a folder of
+// pictures, the scripted dialog service, and main windows started on a command line.
+
+#include "common/testing/ScriptedDialogService.h"
+#include "viewer/frmMain.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orv::viewer::testing {
+
+class ViewerTest : public ::testing::Test {
+protected:
+    ViewerTest();
+
+    // Writes a width x height PNG into the pictures folder; returns its path.
+    QString AddPicture(const QString& name, int width = 8, int height = 6);
+    // A main window started on the command text; nullptr when start-up ended the program.
+    std::unique_ptr<frmMain> Start(const QString& commandLine);
+
+    QTemporaryDir programDir;
+    QTemporaryDir picturesDir;
+    ScriptedDialogService dialogs;
+};
+
+} // namespace orv::viewer::testing

@@ -1,0 +1,62 @@
+#include "viewer/FileList.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv::viewer {
+namespace {
+
+void Touch(const QTemporaryDir& dir, const QString& name) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+TEST(FileList, ListsVisibleMatchingFilesInNaturalCaseInsensitiveOrder) {
+    QTemporaryDir dir;
+    for (const char* name : {"img10.jpg", "img2.JPG", "Beta.png", "alpha.png", ".hidden.jpg",
+                             "notes.txt", "img1.jpeg"}) {
+        Touch(dir, QString::fromLatin1(name));
+    }
+    QDir(dir.path()).mkdir(QStringLiteral("folder.jpg"));
+    FileList list;
+    list.SetPattern(QStringLiteral("*.jpg;*.jpeg;*.png"));
+    list.SetPath(dir.path());
+    QStringList names;
+    for (int16_t i = 0; i < list.ListCount(); ++i) {
+        names << list.List(i);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("alpha.png"), QStringLiteral("Beta.png"),
+                                  QStringLiteral("img1.jpeg"), QStringLiteral("img2.JPG"),
+                                  QStringLiteral("img10.jpg")}));
+}
+
+TEST(FileList, ClickOnlyWhenTheIndexChanges) {
+    QTemporaryDir dir;
+    Touch(dir, QStringLiteral("a.png"));
+    Touch(dir, QStringLiteral("b.png"));
+    FileList list;
+    list.SetPattern(QStringLiteral("*.png"));
+    list.SetPath(dir.path());
+    int clicks = 0;
+    list.Click = [&] { ++clicks; };
+    list.SetListIndex(1);
+    list.SetListIndex(1);
+    list.SetListIndex(5); // refused
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list.FileName(), QStringLiteral("b.png"));
+}
+
+TEST(FileList, AFolderThatCannotBeReadKeepsThePreviousOne) {
+    QTemporaryDir dir;
+    Touch(dir, QStringLiteral("a.png"));
+    FileList list;
+    list.SetPattern(QStringLiteral("*.png"));
+    list.SetPath(dir.path());
+    list.SetPath(dir.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(list.Path(), dir.path());
+    EXPECT_EQ(list.ListCount(), 1);
+}
+
+} // namespace
+} // namespace orv::viewer

@@ -1,0 +1,369 @@
+#include "viewer/frmMain.h"
+
+#include "common/DialogService.h"
+#include "common/OleColor.h"
+#include "viewer/InfoBar.h"
+#include "viewer/KeyCodes.h"
+#include "viewer/RecentFiles.h"
+#include "viewer/ViewerSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace orv::viewer {
+namespace {
+
+struct ToolbarButtonSpec {
+    const char* key;
+    const char* tooltip;
+    const char* icon;
+    const char* dropDownMenu; // menu popped up by a drop-down button, or nullptr
+};
+
+constexpr ToolbarButtonSpec kToolbarButtons[] = {
+    {"open", "Open... (CTRL+O)", "open", nullptr},
+    {"save", "Save (CTRL+S)", "save", nullptr},
+    {"saveas", "Save As... (CTRL+SHIFT+S)", "saveas", nullptr},
+    {"print", "Print (CTRL+P)", "print", nullptr},
+    {"options", "Options", "options", "mnuOptions"},
+    {"rotate_left", "Rotate Left (CTRL+LEFT)", "rotate_left", nullptr},
+    {"rotate_right", "Rotate Right (CTRL+RIGHT)", "rotate_right", nullptr},
+    {"image", "Image", "image", "mnuImage"},
+    {"magnify", "Zoom (NUM+ & NUM-) or Right mouse", "magnify", "mnuZoom"},
+    {"previous", "Previous (PAGE UP)", "left_green", nullptr},
+    {"next", "Next (PAGE DOWN)", "right_green", nullptr},
+    {"play", "Start Slide Show", "play", nullptr},
+};
+
+} // namespace
+
+frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
+    : QMainWindow(parent), m_env(environment), m_menus(this) {
+    setObjectName(QStringLiteral("frmMain"));
+    if (!m_env.programFolder.endsWith(QLatin1Char('/'))) {
+        m_env.programFolder += QLatin1Char('/');
+    }
+    const QString listsFolder = RecentListsFolder(m_env.programFolder);
+    m_recentFilesIni = listsFolder + QStringLiteral("rf.ini");
+    m_recentFoldersIni = listsFolder + QStringLiteral("rff.ini");
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_picture = new orv::OrvPicture(central);
+    m_picture->setObjectName(QStringLiteral("OrvPicture"));
+    layout->addWidget(m_picture, 1);
+    m_picInfo = new InfoBar(central);
+    m_picInfo->setObjectName(QStringLiteral("picInfo"));
+    m_picInfo->hide();
+    layout->addWidget(m_picInfo);
+    setCentralWidget(central);
+
+    m_lbError = new QLabel(m_picture);
+    m_lbError->setObjectName(QStringLiteral("lbError"));
+    m_lbError->setAlignment(Qt::AlignCenter);
+    m_lbError->setAutoFillBackground(true);
+    m_lbError->hide();
+
+    m_picHide = new QWidget(this);
+    m_picHide->setObjectName(QStringLiteral("picHide"));
+    m_picHide->setAutoFillBackground(true);
+    m_picHide->hide();
+
+    menuBar()->addMenu(m_menus.FileMenu());
+    menuBar()->hide();
+
+    BuildToolbar();
+    BuildStatusBar();
+    WireMenus();
+
+    m_file1.Click = [this] { File1_Click(); };
+
+    connect(m_picture, &orv::OrvPicture::LoadImage, this, &frmMain::PictureLoaded);
+    connect(m_picture, &orv::OrvPicture::PictureChanged, this, &frmMain::PictureReplaced);
+    connect(m_picture, &orv::OrvPicture::FileChange, this, &frmMain::FileChanged);
+    connect(m_picture, &orv::OrvPicture::Zooming, this, &frmMain::ZoomingHandler);
+
+    m_focusTimer.setSingleShot(true);
+    m_focusTimer.setInterval(40);
+    connect(&m_focusTimer, &QTimer::timeout, this, [this] {
+        if (m_exiting) {
+            return;
+        }
+        m_picture->setVisible(true);
+        if (m_picture->isEnabled() && m_picture->isVisible()) {
+            m_picture->setFocus();
+        }
+    });
+    m_unlockTimer.setSingleShot(true);
+    m_unlockTimer.setInterval(10);
+    connect(&m_unlockTimer, &QTimer::timeout, this, [this] { m_picture->SetLockUpdate(false); });
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::BuildToolbar() {
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    for (const ToolbarButtonSpec& spec : kToolbarButtons) {
+        auto* button = new QToolButton(m_toolbar);
+        const QString key = QString::fromLatin1(spec.key);
+        button->setObjectName(key);
+        button->setToolTip(QString::fromLatin1(spec.tooltip));
+        button->setAutoRaise(true);
+        if (spec.dropDownMenu != nullptr) {
+            button->setMenu(m_menus.Menu(QString::fromLatin1(spec.dropDownMenu)));
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        m_toolbar->addWidget(button);
+        m_toolButtons.insert(key, button);
+        connect(button, &QToolButton::clicked, this, [this, key] {
+            if (key == QLatin1String("open")) {
+                mnuOpen_Click();
+            } else if (key == QLatin1String("previous")) {
+                ShowPrevious();
+            } else if (key == QLatin1String("next")) {
+                ShowNext();
+            } else if (key == QLatin1String("options") || key == QLatin1String("image")) {
+                m_toolButtons.value(key)->showMenu();
+            } else if (key == QLatin1String("magnify")) {
+                m_menus.Action(QStringLiteral("mnuZoomIndex(2)"))->trigger();
+            }
+            m_focusTimer.start();
+        });
+    }
+    // Buttons whose commands other parts of the viewer bring stay disabled until then.
+    for (const char* key : {"save", "saveas", "print", "rotate_left", "rotate_right", "play"}) {
+        m_toolButtons.value(QString::fromLatin1(key))->setEnabled(false);
+    }
+}
+
+QToolButton* frmMain::ToolbarButton(const QString& key) const {
+    return m_toolButtons.value(key.toLower());
+}
+
+void frmMain::BuildStatusBar() {
+    for (int i = 0; i < 6; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        // Panel 1 takes the width the others leave; the path is shortened to fit it.
+        statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
+    }
+    statusBar()->setSizeGripEnabled(true);
+}
+
+QString frmMain::StatusPanelText(int panel) const {
+    return m_panels.at(panel - 1)->text();
+}
+
+const QString& frmMain::InfoBarText() const {
+    return m_picInfo->Line();
+}
+
+bool frmMain::IsChecked(const QString& menuName) const {
+    const QAction* action = m_menus.Action(menuName);
+    return action != nullptr && action->isChecked();
+}
+
+void frmMain::WireMenus() {
+    const QHash<QString, std::function<void()>> commands = {
+        {QStringLiteral("mnuOpen"), [this] { mnuOpen_Click(); }},
+        {QStringLiteral("mnuClearRecentList"), [this] { mnuClearRecentList_Click(); }},
+        {QStringLiteral("mnuClearRecentFolders"), [this] { mnuClearRecentFolders_Click(); }},
+        {QStringLiteral("mnuRecentFilesDisUnav"), [this] { LoadRecentMenu(); }},
+        {QStringLiteral("mnuRecentFolderDisUnav"), [this] { LoadRecentMenu(); }},
+        {QStringLiteral("mnuAquire"),
+         [] {
+             MsgBox(QStringLiteral(
+                        "Future versions of OrvView will support MS WIA Driver enabled devices "
+                        "such as Digital Cameras, Scanners and other still image devices. "
+                        "However, i don't own a wia device now, and is therefore not able to "
+                        "debug a such implimentation."),
+                    kMbInformation);
+         }},
+        {QStringLiteral("mnuShowInfoBar"), [this] { mnuShowInfoBar_Click(); }},
+        {QStringLiteral("mnuRecycleBinConfirmation"), [] {}},
+        {QStringLiteral("mnuFastWindowSizing"), [] {}},
+        {QStringLiteral("mnuHideToolbar"),
+         [this] {
+             const bool hide = IsChecked(QStringLiteral("mnuHideToolbar"));
+             if (!FullScreenOn) {
+                 m_toolbar->setVisible(!hide);
+             }
+             WriteBoolSetting(kSectionGeneral, QStringLiteral("HideToolbar"), hide);
+             LayoutPass();
+         }},
+        {QStringLiteral("mnuSmooth"),
+         [this] { m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? 4 : 3); }},
+        {QStringLiteral("mnuZoomWindow"),
+         [this] {
+             m_picture->SetZoomFromOriginal(!IsChecked(QStringLiteral("mnuZoomWindow")));
+             ZoomingHandler();
+         }},
+        {QStringLiteral("mnuAutomaticZoom"),
+         [this] {
+             if (IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
+                 SetAutoZoom();
+             }
+         }},
+        {QStringLiteral("mnuExit"),
+         [this] {
+             m_exiting = true;
+             close();
+         }},
+    };
+    const int16_t zooms[] = {1000, 500, 100, 75, 50, 25};
+    for (const QString& name : m_menus.Names()) {
+        QAction* action = m_menus.Action(name);
+        if (action->isSeparator() || action->menu() != nullptr ||
+            name.startsWith(QLatin1String("mnuRecent(")) ||
+            name.startsWith(QLatin1String("mnuRecentFolders("))) {
+            continue;
+        }
+        if (name.startsWith(QLatin1String("mnuZoomIndex("))) {
+            const int index = name.mid(13, 1).toInt();
+            connect(action, &QAction::triggered, this, [this, zoom = zooms[index]] {
+                m_picture->SetZoom(zoom);
+                SetZoomIndex();
+            });
+            continue;
+        }
+        const auto command = commands.find(name);
+        if (command == commands.end()) {
+            // Commands brought by other parts of the viewer: disabled until then.
+            action->setEnabled(false);
+            action->setProperty("orvNoCommand", true);
+            continue;
+        }
+        connect(action, &QAction::triggered, this, command.value());
+    }
+    m_menus.Action(QStringLiteral("mnuZoomCustom"))->setEnabled(false);
+    connect(m_menus.Action(QStringLiteral("mnuRecent(0)")), &QAction::triggered, this,
+            [this] { mnuRecent_Click(0); });
+    connect(m_menus.Action(QStringLiteral("mnuRecentFolders(0)")), &QAction::triggered, this,
+            [this] { mnuRecentFolders_Click(0); });
+}
+
+void frmMain::SetCommandEnabled(const QString& name, bool enabled) {
+    QAction* action = m_menus.Action(name);
+    if (action != nullptr && !action->property("orvNoCommand").toBool()) {
+        action->setEnabled(enabled);
+    }
+}
+
+void frmMain::SetToolbarEnabled(const QString& key, bool enabled) {
+    static const QStringList kWithoutCommand = {
+        QStringLiteral("save"),        QStringLiteral("saveas"),       QStringLiteral("print"),
+        QStringLiteral("rotate_left"), QStringLiteral("rotate_right"), QStringLiteral("play")};
+    if (QToolButton* button = ToolbarButton(key); button && !kWithoutCommand.contains(key)) {
+        button->setEnabled(enabled);
+    }
+}
+
+void frmMain::SetBackColor(uint32_t color) {
+    m_backColor = color;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, OleColorToQColor(color));
+    centralWidget()->setPalette(palette);
+    centralWidget()->setAutoFillBackground(true);
+    m_picHide->setPalette(palette);
+    m_picture->SetBackColor(color);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    int16_t keyCode = VirtualKeyOf(event->key(), event->modifiers());
+    int16_t shift = ShiftMaskOf(event->modifiers());
+    if (keyCode != 0) {
+        KeybHandler(keyCode, shift);
+    }
+    event->accept();
+}
+
+void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
+    if (Shift == 0) {
+        switch (KeyCode) {
+        case 73:
+            m_menus.Action(QStringLiteral("mnuShowInfoBar"))->trigger();
+            return;
+        case 36:
+            ShowFirst();
+            return;
+        case 35:
+            ShowLast();
+            return;
+        case 34:
+            ShowNext();
+            return;
+        case 33:
+            ShowPrevious();
+            return;
+        case 27:
+            m_exiting = true;
+            close();
+            return;
+        case 13:
+            m_picture->SetZoom(100);
+            return;
+        default:
+            return;
+        }
+    }
+    if (Shift == kCtrlMask) {
+        switch (KeyCode) {
+        case 89:
+            m_menus.Action(QStringLiteral("mnuZoomWindow"))->trigger();
+            return;
+        case 82:
+            SetListFileIndex(true);
+            return;
+        case 79:
+            mnuOpen_Click();
+            return;
+        default:
+            return;
+        }
+    }
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!LayoutHold) {
+        LayoutPass();
+    }
+}
+
+void frmMain::LayoutPass() {
+    if (m_picHide->isVisible()) {
+        m_picHide->setGeometry(rect());
+    }
+    if (m_lbError->isVisible()) {
+        m_lbError->adjustSize();
+        m_lbError->move((m_picture->width() - m_lbError->width()) / 2,
+                        (m_picture->height() - m_lbError->height()) / 2);
+    }
+    UpdateCaption();
+    if (IsChecked(QStringLiteral("mnuAutomaticZoom")) && !StartupLock) {
+        SetAutoZoom();
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    m_exiting = true;
+    if (m_loaded) {
+        Form_Unload();
+    }
+    event->accept();
+}
+
+} // namespace orv::viewer

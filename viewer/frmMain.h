@@ -1,0 +1,153 @@
+#pragma once
+// The viewer's main window: the picture control, the menu tree, the toolbar, the status bar,
+// the hidden file list, the info bar, the cover panel and the error label, and the handlers
+// that tie them together. Behaviour that needs no window lives in the plain classes beside it
+// (command line, file list, recent lists, status texts, settings).
+
+#include "picturebox/control/OrvPicture.h"
+#include "viewer/FileList.h"
+#include "viewer/MenuTree.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <array>
+#include <cstdint>
+
+namespace orv::viewer {
+
+// Where the viewer runs: its program folder (icons/, PAL/, plugins/ beside it, ending with
+// "/"), the command text and the working folder that relative names are taken against.
+struct ViewerEnvironment {
+    QString programFolder;
+    QString commandLine;
+    QString workingFolder;
+};
+
+// Values of the resize dialog that the settings keep.
+struct ResizeDialogValues {
+    bool ResizeSameAsZoom = false;
+    bool KeepAspect = true;
+    int16_t PreIndex = 0;
+    bool UsePre = false;
+    int16_t ZH = 0;
+    int16_t ZW = 0;
+};
+
+class InfoBar;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmMain(const ViewerEnvironment& environment, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The start-up sequence. False when the program must end at once (an icon is missing).
+    bool Form_Load();
+
+    // ---- Program-wide values ----
+    QString CurrentFilePath;
+    QString CurrentFileName;
+    QString SwitchBlock;
+    QString StartFilePath;
+    QString LastFolderPath;
+    bool StartupLock = false;
+    bool LayoutHold = false;
+    bool FullScreenOn = false;
+    int32_t SlideInterval = 5000;
+    bool ListNavigating = false;
+    bool ListSelectOnly = false;
+    ResizeDialogValues ResizeValues;
+
+    // ---- Parts of the window (for handlers and tests) ----
+    orv::OrvPicture* Picture() const { return m_picture; }
+    FileList& File1() { return m_file1; }
+    MenuTree& Menus() { return m_menus; }
+    QToolBar* Toolbar1() const { return m_toolbar; }
+    QToolButton* ToolbarButton(const QString& key) const;
+    QString StatusPanelText(int panel) const;
+    QLabel* ErrorLabel() const { return m_lbError; }
+    const QString& InfoBarText() const;
+    const QString& RecentFilesIni() const { return m_recentFilesIni; }
+    const QString& RecentFoldersIni() const { return m_recentFoldersIni; }
+    bool IsChecked(const QString& menuName) const;
+
+    // ---- Commands and handlers ----
+    void ProcessCMD();
+    void ShowErrorPic(const QString& ErrPicturePath);
+    bool LoadIcons();
+    void SetListFileIndex(bool Execute);
+    void OpenFile(const QString& StrPath);
+    void File1_Click();
+    void ShowNext();
+    void ShowPrevious();
+    void ShowFirst();
+    void ShowLast();
+    void mnuOpen_Click();
+    void UpdateCaption();
+    void PictureLoaded(const QString& StrPath, int32_t FIFType);
+    void PictureReplaced();
+    void FileChanged(const QString& NewFile);
+    void LoadRecentMenu();
+    void mnuRecent_Click(int Index);
+    void mnuRecentFolders_Click(int Index);
+    void mnuClearRecentList_Click();
+    void mnuClearRecentFolders_Click();
+    void mnuShowInfoBar_Click();
+    void SetAutoZoom();
+    void SetZoomIndex();
+    void ZoomingHandler();
+    // Key-down dispatch with a virtual-key code and the modifier mask (Shift 1, Ctrl 2, Alt 4).
+    void KeybHandler(int16_t& KeyCode, int16_t& Shift);
+    // A layout pass: places the error label and the cover panel.
+    void LayoutPass();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildToolbar();
+    void BuildStatusBar();
+    void WireMenus();
+    void Form_Unload();
+    void ApplyWindowSettings();
+    void ApplyGeneralSettings();
+    void ApplySwitches();
+    void SetBackColor(uint32_t color);
+    void SetCommandEnabled(const QString& name, bool enabled);
+    void SetToolbarEnabled(const QString& key, bool enabled);
+    void LoadRecentList(const QString& arrayName, const QString& iniFile, const QString& section,
+                        bool disableIfUnavailable);
+    void RestartSlideTimer();
+    double TwipsPerPixelX() const;
+    double TwipsPerPixelY() const;
+
+    ViewerEnvironment m_env;
+    QString m_recentFilesIni;
+    QString m_recentFoldersIni;
+    orv::OrvPicture* m_picture = nullptr;
+    MenuTree m_menus;
+    QToolBar* m_toolbar = nullptr;
+    QHash<QString, QToolButton*> m_toolButtons;
+    QHash<QString, QIcon> m_icons;
+    std::array<QLabel*, 6> m_panels{};
+    QLabel* m_lbError = nullptr;
+    QWidget* m_picHide = nullptr;
+    InfoBar* m_picInfo = nullptr;
+    FileList m_file1;
+    QTimer m_focusTimer;
+    QTimer m_unlockTimer;
+    QTimer m_slideTimer;
+    uint32_t m_backColor = 0x8000000C;
+    bool m_clickGuard = false;
+    bool m_exiting = false;
+    bool m_loaded = false;
+};
+
+} // namespace orv::viewer

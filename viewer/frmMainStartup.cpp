@@ -1,0 +1,333 @@
+// Start-up and exit of the main window: the command line, the settings, the icons.
+
+#include "common/DialogService.h"
+#include "common/Files.h"
+#include "common/OleColor.h"
+#include "common/Paths.h"
+#include "common/core/Rounding.h"
+#include "picturebox/control/PictureDocument.h"
+#include "viewer/CommandLine.h"
+#include "viewer/InfoBar.h"
+#include "viewer/ViewerSettings.h"
+#include "viewer/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+#ifndef ORV_VERSION
+#define ORV_VERSION "0.0.0"
+#endif
+
+namespace orv::viewer {
+namespace {
+
+// The toolbar icons in the order of the image list.
+constexpr const char* kIconKeys[] = {
+    "open",        "save",  "saveas",      "left_blue",    "right_blue",      "left_green",
+    "right_green", "play",  "rotate_left", "rotate_right", "magnify",         "options",
+    "image",       "pause", "pause_over",  "play_over",    "left_green_over", "right_green_over",
+    "print"};
+
+QScreen* ScreenOf(const QWidget* widget) {
+    QScreen* screen = widget->screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+double frmMain::TwipsPerPixelX() const {
+    return 1440.0 / ScreenOf(this)->logicalDotsPerInchX();
+}
+
+double frmMain::TwipsPerPixelY() const {
+    return 1440.0 / ScreenOf(this)->logicalDotsPerInchY();
+}
+
+void frmMain::ProcessCMD() {
+    const CommandLine line = ParseCommandLine(m_env.commandLine, m_env.workingFolder);
+    SwitchBlock = line.switchBlock;
+    if (!line.filePath.isEmpty()) {
+        CurrentFilePath = line.filePath;
+        if (!FileExistsCheck(CurrentFilePath)) {
+            MsgBox(QStringLiteral("File does not exist!"), kMbCritical);
+        } else {
+            CurrentFileName = FileNameOfPath(CurrentFilePath);
+        }
+    }
+    StartFilePath = CurrentFilePath;
+}
+
+bool frmMain::LoadIcons() {
+    m_icons.clear();
+    for (const char* key : kIconKeys) {
+        const QString path = m_env.programFolder + QStringLiteral("icons/") +
+                             QString::fromLatin1(key) + QStringLiteral(".ico");
+        int32_t number = 0;
+        QString description;
+        if (!QFileInfo::exists(path)) {
+            number = kErrFileNotFound;
+            description = QStringLiteral("File not found: ") + path;
+        } else {
+            QImageReader reader(path);
+            const QImage image = reader.read();
+            if (image.isNull()) {
+                number = kErrInvalidPicture;
+                description = QStringLiteral("Invalid picture: ") + path;
+            } else {
+                m_icons.insert(QString::fromLatin1(key), QIcon(QPixmap::fromImage(image)));
+            }
+        }
+        if (number != 0) {
+            MsgBox(QStringLiteral("Error loading graphics!\r\n[") + description +
+                       QStringLiteral("\r\nCode ") + QString::number(number) + QStringLiteral("]"),
+                   kMbCritical);
+            return false;
+        }
+    }
+    const QHash<QString, QString> buttonIcons = {
+        {QStringLiteral("open"), QStringLiteral("open")},
+        {QStringLiteral("save"), QStringLiteral("save")},
+        {QStringLiteral("saveas"), QStringLiteral("saveas")},
+        {QStringLiteral("print"), QStringLiteral("print")},
+        {QStringLiteral("options"), QStringLiteral("options")},
+        {QStringLiteral("rotate_left"), QStringLiteral("rotate_left")},
+        {QStringLiteral("rotate_right"), QStringLiteral("rotate_right")},
+        {QStringLiteral("image"), QStringLiteral("image")},
+        {QStringLiteral("magnify"), QStringLiteral("magnify")},
+        {QStringLiteral("previous"), QStringLiteral("left_green")},
+        {QStringLiteral("next"), QStringLiteral("right_green")},
+        {QStringLiteral("play"), QStringLiteral("play")}};
+    for (auto it = buttonIcons.cbegin(); it != buttonIcons.cend(); ++it) {
+        m_toolButtons.value(it.key())->setIcon(m_icons.value(it.value()));
+    }
+    return true;
+}
+
+void frmMain::ApplyWindowSettings() {
+    const QRect screen = ScreenOf(this)->geometry();
+    const double tx = TwipsPerPixelX();
+    const double ty = TwipsPerPixelY();
+    const double screenW = screen.width() * tx;
+    const double screenH = screen.height() * ty;
+    // Each value is applied before the next is read, as the defaults depend on them.
+    double height = ReadNumberSetting(kSectionWindow, QStringLiteral("Height"), screenH / 2);
+    double width = ReadNumberSetting(kSectionWindow, QStringLiteral("Width"), screenW / 2);
+    double left =
+        ReadNumberSetting(kSectionWindow, QStringLiteral("Left"), screenW / 2 - width / 2);
+    double top = ReadNumberSetting(kSectionWindow, QStringLiteral("Top"), screenH / 2 - height / 2);
+    const int32_t state = ReadLongSetting(kSectionWindow, QStringLiteral("WindowState"), 0);
+    if (left > screenW) {
+        left = 0;
+    }
+    if (top > screenH) {
+        top = 0;
+    }
+    if (width > screenW) {
+        width = screenW / 2;
+    }
+    if (height > screenH) {
+        height = screenH / 2;
+    }
+    setGeometry(RoundToInt(left / tx), RoundToInt(top / ty), RoundToInt(width / tx),
+                RoundToInt(height / ty));
+    if (state == 2) {
+        setWindowState(Qt::WindowMaximized);
+    }
+}
+
+void frmMain::ApplyGeneralSettings() {
+    const auto check = [this](const char* menu, const char* key, bool defaultValue) {
+        m_menus.Action(QString::fromLatin1(menu))
+            ->setChecked(ReadBoolSetting(kSectionGeneral, QString::fromLatin1(key), defaultValue));
+    };
+    check("mnuSmooth", "HQZoom", true);
+    check("mnuZoomWindow", "ZoomWindow", false);
+    check("mnuAutomaticZoom", "AutoZoom", true);
+    check("mnuFastWindowSizing", "FastWindowSizing", true);
+    check("mnuVisZoom", "VisualZoom", false);
+    check("mnuRecycleBinConfirmation", "RecycleBinConfirmation", true);
+    SlideInterval = ReadLongSetting(kSectionGeneral, QStringLiteral("SlideInterval"), 5000);
+    check("mnuShowInfoBar", "ShowInfoBar", true);
+    check("mnuRecentFilesDisUnav", "mnuRecentFilesDisUnav", false);
+    check("mnuRecentFolderDisUnav", "mnuRecentFolderDisUnav", false);
+    ResizeValues.ResizeSameAsZoom =
+        ReadBoolSetting(kSectionGeneral, QStringLiteral("ResizeSameAsZoom"), false);
+    ResizeValues.KeepAspect = ReadBoolSetting(kSectionGeneral, QStringLiteral("KeepAspect"), true);
+    const auto readInteger = [](const char* key) {
+        const int32_t value = ReadLongSetting(kSectionGeneral, QString::fromLatin1(key), 0);
+        return static_cast<int16_t>(value >= INT16_MIN && value <= INT16_MAX ? value : 0);
+    };
+    ResizeValues.PreIndex = readInteger("PreIndex");
+    ResizeValues.UsePre = ReadBoolSetting(kSectionGeneral, QStringLiteral("UsePre"), false);
+    ResizeValues.ZH = readInteger("ZH");
+    ResizeValues.ZW = readInteger("ZW");
+
+    m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? 4 : 3);
+    m_picture->SetZoomFromOriginal(!IsChecked(QStringLiteral("mnuZoomWindow")));
+}
+
+void frmMain::ApplySwitches() {
+    if (HasSwitch(SwitchBlock, QStringLiteral("/menu"))) {
+        menuBar()->show();
+        m_menus.SetShortcutsActive(true);
+    }
+    if (HasSwitch(SwitchBlock, QStringLiteral("/notoolbar"))) {
+        m_menus.Action(QStringLiteral("mnuHideToolbar"))->setChecked(true);
+        m_toolbar->hide();
+    } else {
+        const bool hide = ReadBoolSetting(kSectionGeneral, QStringLiteral("HideToolbar"), false);
+        m_menus.Action(QStringLiteral("mnuHideToolbar"))->setChecked(hide);
+        m_toolbar->setVisible(!hide);
+    }
+    if (HasSwitch(SwitchBlock, QStringLiteral("/readonly"))) {
+        for (const char* name :
+             {"mnuSave", "mnuSaveAs", "mnuDelete", "mnuCopyTo", "mnuCopyToSameTargetAsLast",
+              "mnuRecycleBinConfirmation", "mnuFindTarget", "splSave", "splft", "splcpy", "spldel",
+              "splopen"}) {
+            m_menus.Action(QString::fromLatin1(name))->setVisible(false);
+        }
+    }
+    if (HasSwitch(SwitchBlock, QStringLiteral("/?"))) {
+        MsgBox(HelpMessage(), kMbInformation, kProgramTitle);
+    }
+}
+
+bool frmMain::Form_Load() {
+    m_picture->SetLockUpdate(true);
+    ProcessCMD();
+    StartupLock = true;
+    LayoutHold = true;
+    if (!LoadIcons()) {
+        return false;
+    }
+    m_loaded = true;
+    m_picture->setEnabled(false);
+    SetBackColor(static_cast<uint32_t>(ReadLongSetting(kSectionGeneral, QStringLiteral("BackColor"),
+                                                       static_cast<int32_t>(kColorAppWorkspace))));
+    setWindowTitle(kProgramTitle + QStringLiteral(" V") + QStringLiteral(ORV_VERSION));
+    ApplyWindowSettings();
+    ApplyGeneralSettings();
+    for (QLabel* panel : m_panels) {
+        panel->clear();
+    }
+    ApplySwitches();
+
+    const bool fullScreen =
+        (HasSwitch(SwitchBlock, QStringLiteral("/fullscreen")) ||
+         ReadNumberSetting(kSectionGeneral, QStringLiteral("FullScreen"), 0) == -1) &&
+        !CurrentFilePath.isEmpty();
+    if (fullScreen) {
+        m_picHide->hide();
+    } else {
+        m_picHide->setGeometry(rect());
+        m_picHide->show();
+        m_picHide->raise();
+        show();
+        QCoreApplication::processEvents();
+    }
+    if (CurrentFilePath.isEmpty()) {
+        LastFolderPath = ReadTextSetting(kSectionGeneral, QStringLiteral("LastFolder"), {});
+    }
+    setMinimumSize(320, 150);
+
+    QString pattern = m_picture->Formats().FreeImageLoadPatternExt();
+    if (pattern.endsWith(QLatin1Char(';'))) {
+        pattern.chop(1);
+    }
+    m_file1.SetPattern(pattern);
+    SetListFileIndex(true);
+    if (m_picture->CurrentFile().isEmpty()) {
+        PictureLoaded(QString(), -1);
+    }
+    m_focusTimer.start();
+    StartupLock = false;
+    LayoutPass();
+    if (!FullScreenOn) {
+        LayoutHold = false;
+    }
+    LayoutPass();
+    LayoutHold = false;
+    m_picHide->hide();
+
+    QElapsedTimer timer;
+    timer.start();
+    LoadRecentMenu();
+    if (timer.elapsed() > 1000) {
+        MsgBox(QStringLiteral(
+                   "Loading recent folders/files was slow. Ether Recent Files or Recent Folders "
+                   "list might contain a unavailable resource or network path. To speed up "
+                   "loading of OrvView, you can ether clear these lists, go to each recent list, "
+                   "and uncheck the option \"Disable if unavailable\" option."),
+               kMbExclamation);
+    }
+    if (fullScreen) {
+        // Full screen arrives with the window layout; until then the window opens normally.
+        show();
+    }
+    m_unlockTimer.start();
+    return true;
+}
+
+void frmMain::Form_Unload() {
+    m_slideTimer.stop();
+    WriteSetting(kSectionGeneral, QStringLiteral("LastFolder"), LastFolderPath);
+    const bool normal =
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    if (normal && !FullScreenOn) {
+        const QRect frame = geometry();
+        WriteNumberSetting(kSectionWindow, QStringLiteral("Left"), frame.x() * TwipsPerPixelX());
+        WriteNumberSetting(kSectionWindow, QStringLiteral("Top"), frame.y() * TwipsPerPixelY());
+        WriteNumberSetting(kSectionWindow, QStringLiteral("Width"),
+                           frame.width() * TwipsPerPixelX());
+        WriteNumberSetting(kSectionWindow, QStringLiteral("Height"),
+                           frame.height() * TwipsPerPixelY());
+    }
+    WriteSetting(kSectionWindow, QStringLiteral("WindowState"),
+                 QString::number(windowState() & Qt::WindowMaximized ? 2 : 0));
+    const auto mark = [this](const char* key, const char* menu) {
+        WriteBoolSetting(kSectionGeneral, QString::fromLatin1(key),
+                         IsChecked(QString::fromLatin1(menu)));
+    };
+    mark("HQZoom", "mnuSmooth");
+    mark("ZoomWindow", "mnuZoomWindow");
+    mark("AutoZoom", "mnuAutomaticZoom");
+    mark("FastWindowSizing", "mnuFastWindowSizing");
+    mark("VisualZoom", "mnuVisZoom");
+    mark("RecycleBinConfirmation", "mnuRecycleBinConfirmation");
+    WriteBoolSetting(kSectionGeneral, QStringLiteral("FullScreen"), FullScreenOn);
+    WriteBoolSetting(kSectionGeneral, QStringLiteral("ResizeSameAsZoom"),
+                     ResizeValues.ResizeSameAsZoom);
+    WriteBoolSetting(kSectionGeneral, QStringLiteral("KeepAspect"), ResizeValues.KeepAspect);
+    WriteSetting(kSectionGeneral, QStringLiteral("PreIndex"),
+                 QString::number(ResizeValues.PreIndex));
+    WriteBoolSetting(kSectionGeneral, QStringLiteral("UsePre"), ResizeValues.UsePre);
+    WriteSetting(kSectionGeneral, QStringLiteral("ZH"), QString::number(ResizeValues.ZH));
+    WriteSetting(kSectionGeneral, QStringLiteral("ZW"), QString::number(ResizeValues.ZW));
+    WriteSetting(kSectionGeneral, QStringLiteral("SlideInterval"), QString::number(SlideInterval));
+    mark("ShowInfoBar", "mnuShowInfoBar");
+    WriteSetting(kSectionGeneral, QStringLiteral("BackColor"),
+                 QString::number(static_cast<int32_t>(m_backColor)));
+    mark("mnuRecentFilesDisUnav", "mnuRecentFilesDisUnav");
+    mark("mnuRecentFolderDisUnav", "mnuRecentFolderDisUnav");
+    m_loaded = false;
+}
+
+void frmMain::ShowErrorPic(const QString& ErrPicturePath) {
+    QImage blank(1, 1, QImage::Format_RGB32);
+    blank.fill(OleColorToQColor(m_picture->BackColor()));
+    m_picture->SetPicture(blank);
+    QPalette palette = m_lbError->palette();
+    palette.setColor(QPalette::Window, OleColorToQColor(m_picture->BackColor()));
+    m_lbError->setPalette(palette);
+    m_lbError->setText(QStringLiteral("Error loading picture:\r\n") + ErrPicturePath);
+    m_lbError->show();
+    LayoutPass();
+}
+
+} // namespace orv::viewer
