@@ -47,8 +47,10 @@ inline int32_t MinGain(int32_t lo, int32_t hi, int32_t j, int32_t i) {
 // for all kCellSize^3 colours of the cell, so later questions are two table reads. Cells with
 // a single possible answer share one block per answer, which keeps the tables small enough to
 // stay in the caches; only cells on a border between entries get blocks of their own.
+template <class Answer>
 class CellLookup {
 public:
+    using AnswerType = Answer;
     static constexpr int32_t kColoursPerCell = kCellSize * kCellSize * kCellSize;
     static constexpr int32_t kCellCount = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
 
@@ -69,7 +71,7 @@ public:
     // For passes that keep the tables in locals: a cell's block start (-1 until built), and
     // the answers, which move when a cell is built.
     const int32_t* CellStarts() const { return m_cellStart.data(); }
-    const uint16_t* Answers() const { return m_answers.data(); }
+    const Answer* Answers() const { return m_answers.data(); }
     // Lists, in index order, every entry that can be the answer somewhere in the cell, then
     // answers each colour of the cell from that list. With a reference entry r (the answer at
     // the cell's middle), an entry j can only win at a colour p when d(p, j) <= d(p, r); the
@@ -109,7 +111,7 @@ public:
             if (shared < 0) {
                 shared = static_cast<int32_t>(m_answers.size());
                 m_answers.resize(m_answers.size() + kColoursPerCell,
-                                 static_cast<uint16_t>(candidates[0]));
+                                 static_cast<Answer>(candidates[0]));
             }
             start = shared;
         } else {
@@ -118,7 +120,7 @@ public:
                 for (int32_t dg = 0; dg <= last; ++dg) {
                     for (int32_t db = 0; db <= last; ++db) {
                         m_answers.push_back(
-                            static_cast<uint16_t>(Scan(&candidates, rLo + dr, gLo + dg, bLo + db)));
+                            static_cast<Answer>(Scan(&candidates, rLo + dr, gLo + dg, bLo + db)));
                     }
                 }
             }
@@ -152,7 +154,7 @@ private:
 
     std::vector<int32_t> m_cellStart;   // per cell: its block in m_answers, -1 until built
     std::vector<int32_t> m_sharedStart; // per entry: its shared block, -1 until needed
-    std::vector<uint16_t> m_answers;    // blocks of kColoursPerCell answers
+    std::vector<Answer> m_answers;      // blocks of kColoursPerCell answers
     std::vector<cPalette::Entry> m_entries;
 };
 
@@ -160,7 +162,8 @@ private:
 
 struct PaletteLookup::Impl {
     explicit Impl(const cPalette& palette) : lookup(palette) {}
-    CellLookup lookup;
+    // Answers as wide as any palette index needs.
+    CellLookup<uint32_t> lookup;
 };
 
 PaletteLookup::PaletteLookup(const cPalette& palette) : m_impl(std::make_unique<Impl>(palette)) {}
@@ -257,9 +260,10 @@ struct ColumnRule {
 };
 
 // The tables one pixel is mapped with, held by the pass in locals.
+template <class Answer>
 struct MapTables {
     const int32_t* cellStart;
-    const uint16_t* answers; // moves when a cell is built
+    const Answer* answers;   // moves when a cell is built
     const uint32_t* colours; // b | g << 8 | r << 16 by palette index
 };
 
@@ -267,9 +271,9 @@ struct MapTables {
 // 0..255), maps it to its palette colour in work, and returns the shares it sends to the right
 // and up (zero when its error is at most 3 or the rule forbids them).
 template <class Lookup>
-[[gnu::always_inline]] inline void DiffusePixel(const uint8_t* t, uint8_t* wp, ColumnRule rule,
-                                                __m128i fromLeft, __m128i& up, __m128i& toRight,
-                                                Lookup& lookup, MapTables& tables) {
+[[gnu::always_inline]] inline void
+DiffusePixel(const uint8_t* t, uint8_t* wp, ColumnRule rule, __m128i fromLeft, __m128i& up,
+             __m128i& toRight, Lookup& lookup, MapTables<typename Lookup::AnswerType>& tables) {
     const __m128i value = ClampBytes(_mm_add_epi16(
         ClampBytes(_mm_add_epi16(Widen(rule.wide ? Load4(t) & 0xFFFFFFu : Load3(t)), fromLeft)),
         up));
@@ -322,7 +326,8 @@ void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
         colourTable[i + 1] = entries[i].blue | static_cast<uint32_t>(entries[i].green) << 8 |
                              static_cast<uint32_t>(entries[i].red) << 16;
     }
-    MapTables tables{lookup.CellStarts(), lookup.Answers(), colourTable.data()};
+    MapTables<typename Lookup::AnswerType> tables{lookup.CellStarts(), lookup.Answers(),
+                                                  colourTable.data()};
     constexpr ColumnRule kInside{true, true, true};
     // The shares travel in registers and small buffers, never through the picture, which is
     // only read: per row, the share the last column of a strip sends to the first column of
@@ -420,8 +425,14 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
     const int32_t w = target.width;
     const int32_t h = target.height;
     sink.InitProgress(3 * w - 3, kApplyingPalette);
-    CellLookup lookup(palette);
-    Diffuse(target, work, lookup, palette.Entries(), sink);
+    // Byte answers keep the tables small whenever the palette allows.
+    if (palette.Count() <= UINT8_MAX) {
+        CellLookup<uint8_t> lookup(palette);
+        Diffuse(target, work, lookup, palette.Entries(), sink);
+    } else {
+        CellLookup<uint32_t> lookup(palette);
+        Diffuse(target, work, lookup, palette.Entries(), sink);
+    }
     const size_t rowBytes = static_cast<size_t>(w) * 3;
     for (int32_t y = 0; y < h; ++y) {
         std::memcpy(target.Row(y), work.Row(y), rowBytes);
@@ -431,7 +442,7 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
 
 void MapToPalette(const Bgr24View& picture, const cPalette& palette) {
     CheckPaletteUsable(palette);
-    CellLookup lookup(palette);
+    CellLookup<uint32_t> lookup(palette);
     const std::vector<cPalette::Entry>& entries = palette.Entries();
     for (int32_t y = 0; y < picture.height; ++y) {
         uint8_t* p = picture.Row(y);

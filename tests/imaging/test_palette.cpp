@@ -204,9 +204,18 @@ std::vector<uint8_t> PlainDiffusion(const cDIBSection& picture, const cPalette& 
 }
 
 TEST(Palette, DiffusionMatchesPlainArithmetic) {
-    const cPalette palettes[] = {WebSafe(), PaletteOf("0 0 0\r\n255 255 255\r\n250 10 10\r\n")};
+    // A palette too large for byte-sized indices takes the wide tables.
+    std::string large;
+    for (int i = 0; i < 300; ++i) {
+        large += std::to_string(i * 37 % 256) + " " + std::to_string(i * 91 % 256) + " " +
+                 std::to_string(i * 53 % 256) + "\r\n";
+    }
+    const cPalette palettes[] = {WebSafe(), PaletteOf("0 0 0\r\n255 255 255\r\n250 10 10\r\n"),
+                                 PaletteOf(large)};
     for (const cPalette& palette : palettes) {
-        for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1}}) {
+        // Small pictures, and one spanning several bands of columns and blocks of rows.
+        for (const auto& [w, h] :
+             {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1}, std::pair{530, 150}}) {
             cDIBSection target = RandomPicture(w, h, 11);
             const std::vector<uint8_t> expected = PlainDiffusion(target, palette);
             cDIBSection work;
