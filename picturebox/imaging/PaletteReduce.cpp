@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <emmintrin.h>
-#include <span>
 #include <string>
 #include <xmmintrin.h>
 
@@ -30,10 +29,6 @@ inline int32_t CellOf(uint8_t red, uint8_t green, uint8_t blue) {
 inline int32_t PlaceInCell(uint8_t red, uint8_t green, uint8_t blue) {
     constexpr int32_t kMask = kCellSize - 1;
     return ((red & kMask) << (2 * kCellShift)) | ((green & kMask) << kCellShift) | (blue & kMask);
-}
-
-inline uint8_t ClampByte(int32_t v) {
-    return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
 // Smallest value of |t - j| - |t - i| for t in lo..hi. The function is monotone in t, so the
@@ -196,14 +191,13 @@ void CheckPaletteUsable(const cPalette& palette) {
 namespace {
 
 // Order of the diffusion. Pixel (x, y) needs only the share from its left neighbour (x - 1, y)
-// and the one from below (x, y - 1), and it takes them in that order (the left share is added
-// in place, the share from below waits in a per-column carry until the pixel is mapped), so any
-// order that visits the left and lower neighbours first gives the bytes of the plain
-// column-by-column pass. The pass walks bands of kBand columns; inside a band, blocks of
-// kRows rows; inside a block, strips of kStrip columns as a staircase (column x one row behind
-// column x - 1), which gives the processor kStrip independent chains of work. A block's rows
-// stay in the caches and address translation buffers while the strips cross it. Progress is
-// raised, in order, for the columns of each finished band.
+// and the one from below (x, y - 1), and it always adds them in that order (both wait aside
+// until the pixel is mapped), so any order that visits the left and lower neighbours first
+// gives the bytes of the plain column-by-column pass. The pass walks bands of kBand columns; inside
+// a band, blocks of kRows rows; inside a block, strips of kStrip columns as a staircase (column x
+// one row behind column x - 1), which gives the processor kStrip independent chains of work. A
+// block's rows stay in the caches and address translation buffers while the strips cross it.
+// Progress is raised, in order, for the columns of each finished band.
 constexpr int32_t kStrip = 8;
 constexpr int32_t kBand = 256;
 constexpr int32_t kRows = 64;
