@@ -134,8 +134,9 @@ void frmMain::ApplyWindowSettings() {
     if (height > screenH) {
         height = screenH / 2;
     }
-    setGeometry(RoundToInt(left / tx), RoundToInt(top / ty), RoundToInt(width / tx),
-                RoundToInt(height / ty));
+    // Left and Top place the window's frame; Width and Height size the window.
+    move(RoundToInt(left / tx), RoundToInt(top / ty));
+    resize(RoundToInt(width / tx), RoundToInt(height / ty));
     if (state == 2) {
         setWindowState(Qt::WindowMaximized);
     }
@@ -280,13 +281,10 @@ void frmMain::Form_Unload() {
     const bool normal =
         !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     if (normal && !FullScreenOn) {
-        const QRect frame = geometry();
-        WriteNumberSetting(kSectionWindow, QStringLiteral("Left"), frame.x() * TwipsPerPixelX());
-        WriteNumberSetting(kSectionWindow, QStringLiteral("Top"), frame.y() * TwipsPerPixelY());
-        WriteNumberSetting(kSectionWindow, QStringLiteral("Width"),
-                           frame.width() * TwipsPerPixelX());
-        WriteNumberSetting(kSectionWindow, QStringLiteral("Height"),
-                           frame.height() * TwipsPerPixelY());
+        WriteNumberSetting(kSectionWindow, QStringLiteral("Left"), pos().x() * TwipsPerPixelX());
+        WriteNumberSetting(kSectionWindow, QStringLiteral("Top"), pos().y() * TwipsPerPixelY());
+        WriteNumberSetting(kSectionWindow, QStringLiteral("Width"), width() * TwipsPerPixelX());
+        WriteNumberSetting(kSectionWindow, QStringLiteral("Height"), height() * TwipsPerPixelY());
     }
     WriteSetting(kSectionWindow, QStringLiteral("WindowState"),
                  QString::number(windowState() & Qt::WindowMaximized ? 2 : 0));

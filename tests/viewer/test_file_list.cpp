@@ -58,5 +58,16 @@ TEST(FileList, AFolderThatCannotBeReadKeepsThePreviousOne) {
     EXPECT_EQ(list.ListCount(), 1);
 }
 
+TEST(FileList, NameOrder) {
+    const char* ordered[] = {"a", "A1", "a2", "a02", "a10", "a10b", "B", "img9z", "img10"};
+    for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
+        EXPECT_TRUE(FileList::NameLess(QString::fromLatin1(ordered[i]),
+                                       QString::fromLatin1(ordered[i + 1])))
+            << ordered[i] << " < " << ordered[i + 1];
+        EXPECT_FALSE(FileList::NameLess(QString::fromLatin1(ordered[i + 1]),
+                                        QString::fromLatin1(ordered[i])));
+    }
+}
+
 } // namespace
 } // namespace orv::viewer

@@ -127,8 +127,8 @@ TEST_F(ViewerTest, ScreenSizeCorrectionsAndDamagedValues) {
     SaveSetting(kProgramTitle, kSectionGeneral, QStringLiteral("HQZoom"), QStringLiteral("maybe"));
     auto window = Start(QString());
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->geometry().x(), 0);
-    EXPECT_NEAR(window->geometry().width(), screen.width() / 2, 1);
+    EXPECT_EQ(window->pos().x(), 0);
+    EXPECT_NEAR(window->width(), screen.width() / 2, 1);
     EXPECT_EQ(window->SlideInterval, 5000);
     EXPECT_TRUE(window->IsChecked(QStringLiteral("mnuSmooth")));
 }
