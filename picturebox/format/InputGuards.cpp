@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orv::format {
 namespace {
 
 constexpr int32_t kFifIco = 1;
+constexpr int32_t kFifJng = 3;
+constexpr int32_t kFifMng = 6;
 constexpr int32_t kFifPsd = 20;
 constexpr int32_t kFifExr = 29;
 
@@ -28,6 +31,69 @@ bool ReadName(const ByteSource& bytes, uint64_t& offset, size_t maxLength, std::
     }
     name.assign(static_cast<const char*>(buffer), static_cast<const char*>(end));
     offset += name.size() + 1;
+    return true;
+}
+
+// OpenEXR reads a value of a known attribute type by its content, not by the size the header
+// gives; where the two disagree it goes on reading out of step and takes later bytes for
+// attribute sizes. So each value of a known type must have exactly its type's size.
+bool ExrValueMatchesItsType(const ByteSource& bytes, uint64_t offset, uint64_t size,
+                            const std::string& type, size_t maxName) {
+    static constexpr std::pair<const char*, uint64_t> kFixedSizes[] = {
+        {"box2i", 16},      {"box2f", 16},   {"chromaticities", 32},
+        {"compression", 1}, {"double", 8},   {"envmap", 1},
+        {"float", 4},       {"int", 4},      {"keycode", 28},
+        {"lineOrder", 1},   {"m33f", 36},    {"m33d", 72},
+        {"m44f", 64},       {"m44d", 128},   {"rational", 8},
+        {"tiledesc", 9},    {"timecode", 8}, {"v2i", 8},
+        {"v2f", 8},         {"v2d", 16},     {"v3i", 12},
+        {"v3f", 12},        {"v3d", 24},     {"deepImageState", 1},
+    };
+    for (const auto& [name, fixed] : kFixedSizes) {
+        if (type == name) {
+            return size == fixed;
+        }
+    }
+    const uint64_t end = offset + size;
+    if (type == "chlist") {
+        // Channels of (name, 16 bytes) ended by an empty name.
+        std::string channel;
+        while (offset < end) {
+            if (!ReadName(bytes, offset, maxName, channel)) {
+                return false;
+            }
+            if (channel.empty()) {
+                return offset == end;
+            }
+            offset += 16;
+        }
+        return false;
+    }
+    if (type == "stringvector") {
+        while (offset < end) {
+            uint8_t length[4];
+            if (end - offset < 4 || bytes.Read(offset, length, 4) != 4) {
+                return false;
+            }
+            offset += 4;
+            const uint64_t stringLength = Le32(length);
+            if (stringLength > end - offset) {
+                return false;
+            }
+            offset += stringLength;
+        }
+        return true;
+    }
+    if (type == "preview") {
+        uint8_t dimensions[8];
+        if (size < 8 || bytes.Read(offset, dimensions, 8) != 8) {
+            return false;
+        }
+        return 8 + uint64_t{Le32(dimensions)} * Le32(dimensions + 4) * 4 == size;
+    }
+    if (type == "floatvector") {
+        return size % 4 == 0;
+    }
     return true;
 }
 
@@ -65,7 +131,9 @@ bool ExrHeadersInsideFile(const ByteSource& bytes) {
         }
         const auto valueSize = static_cast<int32_t>(Le32(size));
         offset += 4;
-        if (valueSize < 0 || offset + static_cast<uint64_t>(valueSize) > bytes.Size()) {
+        if (valueSize < 0 || offset + static_cast<uint64_t>(valueSize) > bytes.Size() ||
+            !ExrValueMatchesItsType(bytes, offset, static_cast<uint64_t>(valueSize), type,
+                                    maxName)) {
             return false;
         }
         offset += static_cast<uint64_t>(valueSize);
@@ -167,41 +235,30 @@ bool PsdImageDataInsideFile(const ByteSource& bytes) {
     }
 }
 
+// JNG and MNG: after the 8-byte signature, chunks of (length, type, data, CRC) up to the end
+// chunk, all inside the file. FreeImage's reader keeps reading chunks past the end of the file
+// for ever when the end chunk is missing.
+bool ChunksReachTheirEnd(const ByteSource& bytes, const char* endType) {
+    const uint64_t size = bytes.Size();
+    uint64_t offset = 8;
+    while (offset + 12 <= size) {
+        uint8_t chunk[8];
+        if (bytes.Read(offset, chunk, sizeof chunk) != sizeof chunk) {
+            return false;
+        }
+        const uint64_t length = Be(chunk, 4);
+        if (length > size - offset - 12) {
+            return false;
+        }
+        if (std::memcmp(chunk + 4, endType, 4) == 0) {
+            return true;
+        }
+        offset += 12 + length;
+    }
+    return false;
+}
+
 } // namespace
-
-size_t MemoryByteSource::Read(uint64_t offset, void* buffer, size_t count) const {
-    if (offset >= m_size) {
-        return 0;
-    }
-    const size_t available = std::min<uint64_t>(count, m_size - offset);
-    std::memcpy(buffer, m_data + offset, available);
-    return available;
-}
-
-FileByteSource::FileByteSource(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")) {
-    if (m_file != nullptr && std::fseek(m_file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(m_file);
-        m_size = size > 0 ? static_cast<uint64_t>(size) : 0;
-    }
-}
-
-FileByteSource::~FileByteSource() {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-    }
-}
-
-size_t FileByteSource::Read(uint64_t offset, void* buffer, size_t count) const {
-    if (m_file == nullptr || offset >= m_size ||
-        std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) {
-        return 0;
-    }
-    return std::fread(buffer, 1, count, m_file);
-}
-
-bool HasInputGuards(int32_t fif) {
-    return fif == kFifExr || fif == kFifIco || fif == kFifPsd;
-}
 
 bool PassesInputGuards(int32_t fif, const ByteSource& bytes) {
     switch (fif) {
@@ -211,6 +268,10 @@ bool PassesInputGuards(int32_t fif, const ByteSource& bytes) {
         return IcoFirstImageHeaderValid(bytes);
     case kFifPsd:
         return PsdImageDataInsideFile(bytes);
+    case kFifJng:
+        return ChunksReachTheirEnd(bytes, "IEND");
+    case kFifMng:
+        return ChunksReachTheirEnd(bytes, "MEND");
     default:
         return true;
     }

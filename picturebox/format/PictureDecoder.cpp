@@ -2,6 +2,7 @@
 
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
+#include "picturebox/format/FreeImageStream.h"
 #include "picturebox/format/InputGuards.h"
 #include "picturebox/format/modFreeImage.h"
 
@@ -19,50 +20,29 @@ struct DibDeleter {
 };
 using DibPtr = std::unique_ptr<FIBITMAP, DibDeleter>;
 
-struct MemoryDeleter {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
+constexpr int32_t kFifExr = 29;
 
-// Where the picture's bytes come from: a file by path or a memory stream.
+// Where the picture's bytes come from: a file or a memory block, read through one stream.
 class Source {
 public:
-    explicit Source(const std::string& path) : m_path(&path) {}
-    explicit Source(FIMEMORY* memory) : m_memory(memory) {}
+    explicit Source(const format::ByteSource& bytes) : m_bytes(bytes), m_stream(bytes) {}
 
-    int32_t DetectFormat() const {
-        if (m_memory != nullptr) {
-            FreeImage_SeekMemory(m_memory, 0, SEEK_SET);
-            return FreeImage_GetFileTypeFromMemory(m_memory, 16);
-        }
-        return GetFileType(*m_path);
+    int32_t DetectFormat() {
+        m_stream.Rewind(false);
+        return FreeImage_GetFileTypeFromHandle(m_stream.Io(), m_stream.Handle(), 16);
     }
 
-    bool PassesInputGuards(int32_t fif) const {
-        if (!format::HasInputGuards(fif)) {
-            return true;
-        }
-        if (m_memory != nullptr) {
-            BYTE* data = nullptr;
-            DWORD size = 0;
-            FreeImage_AcquireMemory(m_memory, &data, &size);
-            return format::PassesInputGuards(fif, format::MemoryByteSource(data, size));
-        }
-        const format::FileByteSource file(*m_path);
-        return file.IsOpen() && format::PassesInputGuards(fif, file);
-    }
+    bool PassesInputGuards(int32_t fif) const { return format::PassesInputGuards(fif, m_bytes); }
 
-    DibPtr Load(int32_t fif, int flags) const {
-        const auto format = static_cast<FREE_IMAGE_FORMAT>(fif);
-        if (m_memory != nullptr) {
-            FreeImage_SeekMemory(m_memory, 0, SEEK_SET);
-            return DibPtr(FreeImage_LoadFromMemory(format, m_memory, flags));
-        }
-        return DibPtr(FreeImage_Load(format, m_path->c_str(), flags));
+    DibPtr Load(int32_t fif, int flags) {
+        m_stream.Rewind(fif == kFifExr);
+        return DibPtr(FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(fif), m_stream.Io(),
+                                               m_stream.Handle(), flags));
     }
 
 private:
-    const std::string* m_path = nullptr;
-    FIMEMORY* m_memory = nullptr;
+    const format::ByteSource& m_bytes;
+    format::FreeImageStream m_stream;
 };
 
 DecodeResult Failure(int32_t code, std::string description, int32_t flag) {
@@ -93,7 +73,7 @@ bool IsTooLarge(FIBITMAP* dib, int64_t maxPixels, DecodeResult& failure) {
     return true;
 }
 
-DecodeResult Decode(const Source& source, const std::string& name, const DecodeOptions& options) {
+DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions& options) {
     const Session session;
     ClearLastMessage();
     try {
@@ -151,22 +131,17 @@ DecodeResult Decode(const Source& source, const std::string& name, const DecodeO
 } // namespace
 
 DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options) {
-    return Decode(Source(path), path, options);
+    // A file that cannot be opened reads as empty: it is not detected and fails to load.
+    const format::FileByteSource file(path);
+    Source source(file);
+    return Decode(source, path, options);
 }
 
 DecodeResult DecodeMemory(const uint8_t* data, size_t size, const std::string& nameHint,
                           const DecodeOptions& options) {
-    // FreeImage reads the memory without changing it despite its non-const parameter; its
-    // memory streams hold at most 4 GB.
-    const std::unique_ptr<FIMEMORY, MemoryDeleter> memory(
-        size <= UINT32_MAX
-            ? FreeImage_OpenMemory(const_cast<uint8_t*>(data), static_cast<DWORD>(size))
-            : nullptr);
-    if (memory == nullptr) {
-        ClearLastMessage();
-        return ConvertFailure();
-    }
-    return Decode(Source(memory.get()), nameHint, options);
+    const format::MemoryByteSource memory(data, size);
+    Source source(memory);
+    return Decode(source, nameHint, options);
 }
 
 } // namespace orv::modFreeImage

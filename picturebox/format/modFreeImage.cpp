@@ -107,8 +107,4 @@ void SetLastMessage(const std::string& message) {
     }
 }
 
-int32_t GetFileType(const std::string& path) {
-    return static_cast<int32_t>(FreeImage_GetFileType(path.c_str(), 16));
-}
-
 } // namespace orv::modFreeImage

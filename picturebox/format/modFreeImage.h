@@ -34,8 +34,4 @@ const std::string& LastMessage();
 void ClearLastMessage();
 void SetLastMessage(const std::string& message);
 
-// FreeImage's format number for the file's content (FreeImage_GetFileType with a 16-byte
-// signature), -1 when unknown. The path is passed to the C library as it stands (8-bit bytes).
-int32_t GetFileType(const std::string& path);
-
 } // namespace orv::modFreeImage
