@@ -1,0 +1,285 @@
+#include "picturebox/control/PictureEditor.h"
+
+#include "common/core/OrvError.h"
+#include "picturebox/control/Picture.h"
+#include "picturebox/imaging/Combine.h"
+#include "picturebox/imaging/Flip.h"
+#include "picturebox/imaging/RotateQuarter.h"
+#include "picturebox/imaging/cDIBSection.h"
+#include "picturebox/imaging/cPalette.h"
+
+#include <QFile>
+#include <string>
+
+namespace orv {
+
+namespace {
+
+constexpr int32_t kErrOutOfMemory = 7;
+constexpr const char* kControlSource = "OrvPictureBox.OrvPicture";
+
+[[noreturn]] void RaiseOutOfMemory() {
+    throw OrvError(kErrOutOfMemory, "Out of memory", kControlSource);
+}
+
+// A bottom-up DIB holding the picture (an RGB32 picture); empty for a null picture.
+cDIBSection DibOf(const Picture& picture) {
+    cDIBSection dib;
+    if (picture.isNull()) {
+        return dib;
+    }
+    dib.CreateFromPicture(ConstViewOf(picture));
+    if (dib.IsEmpty()) {
+        RaiseOutOfMemory();
+    }
+    return dib;
+}
+
+// A blank RGB32 picture of the given size.
+Picture NewPicture(int32_t width, int32_t height) {
+    Picture picture(width, height, QImage::Format_RGB32);
+    if (picture.isNull()) {
+        RaiseOutOfMemory();
+    }
+    return picture;
+}
+
+} // namespace
+
+FilterArray2D::FilterArray2D(int32_t lower1, int32_t upper1, int32_t lower2, int32_t upper2)
+    : m_lower1(lower1), m_upper1(upper1), m_lower2(lower2), m_upper2(upper2) {
+    if (upper1 < lower1 || upper2 < lower2) {
+        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kControlSource);
+    }
+    const auto count1 = static_cast<size_t>(static_cast<int64_t>(upper1) - lower1 + 1);
+    const auto count2 = static_cast<size_t>(static_cast<int64_t>(upper2) - lower2 + 1);
+    m_values.assign(count1 * count2, 0);
+}
+
+size_t FilterArray2D::Offset(int32_t i, int32_t j) const {
+    if (i < m_lower1 || i > m_upper1 || j < m_lower2 || j > m_upper2) {
+        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kControlSource);
+    }
+    const auto count2 = static_cast<size_t>(static_cast<int64_t>(m_upper2) - m_lower2 + 1);
+    return static_cast<size_t>(static_cast<int64_t>(i) - m_lower1) * count2 +
+           static_cast<size_t>(static_cast<int64_t>(j) - m_lower2);
+}
+
+int16_t& FilterArray2D::operator()(int32_t i, int32_t j) {
+    return m_values[Offset(i, j)];
+}
+
+int16_t FilterArray2D::operator()(int32_t i, int32_t j) const {
+    return m_values[Offset(i, j)];
+}
+
+void PictureEditor::Sink::InitProgress(int32_t lMax, const std::string& sDescription) {
+    m_throttle.Reset();
+    if (callbacks.ProcessInit) {
+        callbacks.ProcessInit(lMax, QString::fromStdString(sDescription));
+    }
+    YieldIfDue();
+}
+
+void PictureEditor::Sink::Progress(int32_t lPosition, const std::string& sDescription) {
+    if (callbacks.Process) {
+        callbacks.Process(lPosition, QString::fromStdString(sDescription));
+    }
+    YieldIfDue();
+}
+
+void PictureEditor::Sink::Complete(int32_t /*lTimeMs*/, const std::string& sDescription) {
+    if (callbacks.ProcessComplete) {
+        callbacks.ProcessComplete(QString::fromStdString(sDescription));
+    }
+    m_throttle.Reset();
+    YieldIfDue();
+}
+
+void PictureEditor::Sink::YieldIfDue() {
+    if (callbacks.Yield && m_throttle.Due()) {
+        callbacks.Yield();
+    }
+}
+
+PictureEditor::PictureEditor(PictureDocument& document) : m_document(document) {
+    m_engine.SetProgressSink(&m_sink);
+}
+
+PictureEditor::~PictureEditor() = default;
+
+void PictureEditor::EditInPlace(bool withWork,
+                                const std::function<void(cDIBSection&, cDIBSection&)>& pass) {
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    cDIBSection dib = DibOf(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
+    cDIBSection work;
+    if (withWork && !work.Create(dib.Width(), dib.Height())) {
+        RaiseOutOfMemory();
+    }
+    pass(dib, work);
+    PaintBack(dib);
+}
+
+void PictureEditor::PaintBack(const cDIBSection& dib) {
+    Picture canvas = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    // ViewOf detaches: the document's picture stays untouched until the new one replaces it.
+    const imaging::Bgrx32View view = ViewOf(canvas);
+    if (canvas.isNull()) {
+        RaiseOutOfMemory();
+    }
+    dib.PaintPicture(view);
+    m_document.SetSource(canvas, true);
+}
+
+void PictureEditor::ApplyFilter(int32_t FilterType, int32_t FilterWeight) {
+    EditInPlace(true, [&](cDIBSection& dib, cDIBSection& scratch) {
+        m_engine.FilterWeight(FilterWeight);
+        m_engine.FilterType(FilterType);
+        m_engine.ProcessImage(dib, scratch, m_threads);
+    });
+}
+
+void PictureEditor::AddCustomFilter(const FilterArray2D& Array2D) {
+    const int32_t half = Array2D.UBound(1);
+    // Every element must have a cell in the new kernel, checked before the kernel is re-created
+    // so that a misshapen array leaves the previous kernel in place.
+    if (Array2D.LBound(1) < -half || Array2D.LBound(2) < -half || Array2D.UBound(2) > half) {
+        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kControlSource);
+    }
+    m_engine.FilterArraySize(2 * half + 1);
+    for (int32_t i = Array2D.LBound(1); i <= Array2D.UBound(1); ++i) {
+        for (int32_t j = Array2D.LBound(2); j <= Array2D.UBound(2); ++j) {
+            m_engine.FilterValue(i, j, Array2D(i, j));
+        }
+    }
+}
+
+void PictureEditor::Darken(int32_t Amount) {
+    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Fade(dib, Amount); });
+}
+
+void PictureEditor::Lighten(int32_t Amount) {
+    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Lighten(dib, Amount); });
+}
+
+void PictureEditor::Grayscale() {
+    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Grayscale(dib); });
+}
+
+void PictureEditor::AddNoise(int32_t Percent, bool bRandom) {
+    EditInPlace(false,
+                [&](cDIBSection& dib, cDIBSection&) { m_engine.AddNoise(dib, Percent, bRandom); });
+}
+
+void PictureEditor::BlackAndWhite() {
+    EditInPlace(true,
+                [&](cDIBSection& dib, cDIBSection& work) { m_engine.BlackAndWhite(dib, work); });
+}
+
+void PictureEditor::ColouriseWithHue(float Hue) {
+    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Colourise(dib, Hue, 0.5f); });
+}
+
+void PictureEditor::Invert() {
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    // Every byte v becomes 255 - v, as a destination-invert blit does; the fourth byte stays
+    // opaque. Nothing is raised: a picture that cannot be copied is left as it is.
+    Picture canvas = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    canvas.invertPixels(QImage::InvertRgb);
+    if (!canvas.isNull()) {
+        m_document.SetSource(canvas, true);
+    }
+}
+
+bool PictureEditor::LoadPalette(const QString& StrFile) {
+    cPalette palette;
+    if (!palette.LoadFromFile(QFile::encodeName(StrFile).toStdString())) {
+        throw OrvError(kErrUnableToLoadPalette,
+                       "Unable to load palette (" + StrFile.toStdString() + ")", kControlSource);
+    }
+    if (!m_document.HasPicture()) {
+        return false;
+    }
+    EditInPlace(true, [&](cDIBSection& dib, cDIBSection& work) {
+        m_engine.ApplyPalette(dib, work, palette);
+    });
+    return true;
+}
+
+bool PictureEditor::Rotate(bool ClockWise) {
+    if (!m_document.HasPicture()) {
+        return false;
+    }
+    const Picture source = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    Picture turned = NewPicture(source.height(), source.width());
+    imaging::RotateQuarter(ConstViewOf(source), ViewOf(turned), ClockWise);
+    // A new picture that shares nothing; the rotation has no commit step of its own.
+    m_document.SetSource(turned, false);
+    return false;
+}
+
+void PictureEditor::Flip(int32_t Orientation) {
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    // Mirrors a copy in place (rows and columns mirror alike top-down and bottom-up); nothing is
+    // raised: a picture that cannot be copied is left as it is.
+    Picture canvas = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    const imaging::Bgrx32View view = ViewOf(canvas);
+    if (canvas.isNull()) {
+        return;
+    }
+    imaging::Flip(view, Orientation);
+    m_document.SetSource(canvas, true);
+}
+
+void PictureEditor::Resample(int32_t lW, int32_t lH) {
+    if (lW < 1 || lH < 1) {
+        throw OrvError(kErrInvalidProcedureCall,
+                       "Invalid size for Resample (" + std::to_string(lW) + " x " +
+                           std::to_string(lH) + ").",
+                       kControlSource);
+    }
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    const Picture source = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    if (lW == source.width() && lH == source.height()) {
+        m_document.Commit();
+        return;
+    }
+    const cDIBSection dib = DibOf(source);
+    const std::unique_ptr<cDIBSection> resampled = dib.Resample(lH, lW);
+    if (!resampled) {
+        RaiseOutOfMemory();
+    }
+    Picture result = NewPicture(lW, lH);
+    resampled->PaintPicture(ViewOf(result));
+    m_document.SetSource(result, true);
+}
+
+void PictureEditor::CombinePictures(const Picture& Picture1, const Picture& Picture2,
+                                    int32_t CombinationType, float Multiplier1, float Multiplier2,
+                                    int32_t Offset1, int32_t Offset2) {
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    // Picture2 is read at every position of Picture1: refuse a smaller one before anything.
+    imaging::CheckCombinable(Picture1.width(), Picture1.height(), Picture2.width(),
+                             Picture2.height());
+    cDIBSection a = DibOf(ToPlainPicture(Picture1, m_document.BackColorRgb));
+    const cDIBSection b = DibOf(ToPlainPicture(Picture2, m_document.BackColorRgb));
+    if (a.IsEmpty()) {
+        m_document.Commit();
+        return;
+    }
+    imaging::CombinePictures(m_engine, a, b, CombinationType, Multiplier1, Multiplier2, Offset1,
+                             Offset2);
+    PaintBack(a);
+}
+
+} // namespace orv
