@@ -136,6 +136,10 @@ public:
     // The second click of a double click: one more press at the last recorded point.
     void DblClick();
 
+    // The auto-repeat timers: the delay after a press, then the repeat.
+    const QTimer& RepeatControl() const { return m_repeatControl; }
+    const QTimer& ButtonRepeater() const { return m_buttonRepeater; }
+
     bool Button1Down() const { return m_button1Down; }
     bool Button2Down() const { return m_button2Down; }
     bool BarDown() const { return m_barDown; }
