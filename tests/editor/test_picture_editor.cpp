@@ -320,6 +320,38 @@ TEST(PictureEditor, CustomKernelCarriesOverToApplyFilter) {
     EXPECT_EQ(result.pixel(0, 2), original.pixel(0, 2)) << "the frame keeps its pixels";
 }
 
+TEST(PictureEditor, CustomWithoutAKernelOfItsOwnReusesTheLastBuiltInOne) {
+    // Blur leaves its 3 x 3 box kernel in the one engine; eCustom with weight 9 blurs again.
+    const Picture original = RandomPicture(6, 5);
+    PictureDocument twice;
+    Load(twice, original);
+    PictureEditor editor(twice);
+    editor.ApplyFilter(eBlur);
+    editor.ApplyFilter(eCustom, 9);
+
+    PictureDocument blurredTwice;
+    Load(blurredTwice, original);
+    PictureEditor reference(blurredTwice);
+    reference.ApplyFilter(eBlur);
+    reference.ApplyFilter(eBlur);
+    EXPECT_EQ(twice.Source(), blurredTwice.Source());
+}
+
+TEST(PictureEditor, APictureKeptInAnotherFormatIsEditedAsPlainRgb) {
+    // A picture kept without the commit step may be in any format; the edit works on its plain
+    // RGB32 form and leaves a committed RGB32 picture.
+    const Picture original = RandomPicture(5, 3);
+    PictureDocument document;
+    document.SetSource(original.convertToFormat(QImage::Format_RGB888), false);
+    PictureEditor editor(document);
+    editor.Invert();
+    editor.Invert();
+    editor.Rotate(true);
+    editor.Rotate(false);
+    EXPECT_EQ(document.Source().format(), QImage::Format_RGB32);
+    EXPECT_EQ(document.Source(), original);
+}
+
 TEST(PictureEditor, ArrayDeclaredFromZeroLeavesTheLowerCellsZero) {
     FilterArray2D array(0, 2, 0, 1);
     array(2, 1) = 4;
