@@ -36,12 +36,18 @@ QString LowerExtensionWithDot(const QString& path) {
 
 } // namespace
 
-OrvPicture::OrvPicture(QWidget* parent) : QWidget(parent) {
+OrvPicture::OrvPicture(QWidget* parent) : QWidget(parent), m_osdFont(DefaultOSDFont()) {
+    static int32_t nextSurfaceHandle = 0x5000;
+    m_surfaceHandle = ++nextSurfaceHandle;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button held are events of the control too.
+    setMouseTracking(true);
     m_initTimer.setSingleShot(true);
     m_initTimer.setInterval(m_hqInitialDelay);
     connect(&m_initTimer, &QTimer::timeout, this, &OrvPicture::OnInitTimer);
+    m_updateTimer.setSingleShot(true);
+    connect(&m_updateTimer, &QTimer::timeout, this, &OrvPicture::OnUpdateTimer);
     m_document.BackColorRgb = OleColorToRgb(m_backColor);
 }
 
@@ -347,9 +353,9 @@ void OrvPicture::UpdateView(bool redraw, bool initial) {
 }
 
 void OrvPicture::UpdateMousePointer() {
-    switch (Geometry().MousePointerFor(!m_moveIcon.isNull())) {
+    switch (Geometry().MousePointerFor(!m_pointerPicture.isNull())) {
     case kPointerCustom:
-        setCursor(QCursor(m_moveIcon));
+        setCursor(QCursor(m_pointerPicture));
         break;
     case kPointerSizeAll:
         setCursor(Qt::SizeAllCursor);
@@ -361,9 +367,9 @@ void OrvPicture::UpdateMousePointer() {
 }
 
 void OrvPicture::SetMoveIcon(const QPixmap& icon) {
+    // The pointer in use stays: it is the one read with the saved properties.
     m_moveIcon = icon;
     MarkChanged("MoveIcon");
-    UpdateMousePointer();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,6 +413,8 @@ void OrvPicture::Refresh(bool Initial) {
         if (!m_bBuffer.isNull()) {
             m_composer.Compose(m_document.Source(), m_bBuffer, BackQColor(), request);
             std::swap(m_frame, m_bBuffer);
+            // The new frame becomes the surface's background and replaces what was drawn.
+            m_surface = m_frame;
             update();
             emit Draw();
         }
@@ -505,14 +513,20 @@ void OrvPicture::ContainerResized() {
 
 void OrvPicture::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_osdLastPos = QPoint(0, 0);
+    ShowAboutOnceInDesignMode();
     ContainerResized();
 }
 
 void OrvPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), BackQColor());
-    if (!m_frame.isNull()) {
-        painter.drawImage(QPoint(0, 0), m_frame);
+    if (!m_surface.isNull()) {
+        painter.drawImage(QPoint(0, 0), m_surface);
+    }
+    if (m_borderStyle == NormalBorder) {
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }
 

@@ -1,0 +1,111 @@
+// The ways a picture leaves the control: saving through FreeImage, the clipboard, opening a
+// file with the desktop, and the common file dialog.
+
+#include "common/DialogService.h"
+#include "common/Files.h"
+#include "common/Paths.h"
+#include "picturebox/control/OrvPicture.h"
+#include "picturebox/format/FreeImageExtensionMap.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace orv {
+
+namespace {
+
+const QString kSavePictureTitle = QStringLiteral("Save Picture...");
+
+// Shell results: 0 when the file is missing, 31 when no application is associated, and a
+// value above 32 for success.
+constexpr int32_t kShellFileMissing = 0;
+constexpr int32_t kShellNoAssociation = 31;
+constexpr int32_t kShellDone = 33;
+
+} // namespace
+
+bool OrvPicture::SaveFreeImage(QString& StrFilePath, int32_t Quality, int32_t FIFType,
+                               bool UseNewFilename) {
+    if (!m_document.HasPicture()) {
+        m_document.SetLastError(kErrNoPicture, QString::fromLatin1(kTextNoPicture),
+                                modFreeImage::kFlagWarning);
+        return false;
+    }
+    if (StrFilePath.isEmpty()) {
+        const QString currentExt =
+            QString::fromStdString(format::MapExtensionOfPath(CurrentFile().toStdString()));
+        int32_t filterIndex = m_formats.GetSaveFilterIndex(currentExt);
+        int32_t unused = 0;
+        const QString chosen = FileDialog(m_formats.FreeImageSavePattern(unused, QString()), this,
+                                          QString(), kSavePictureTitle, kOfnOverwritePrompt, true,
+                                          filterIndex, FileNameOfPath(CurrentFile()));
+        if (chosen.isEmpty()) {
+            return true;
+        }
+        // The typed name gets the chosen filter's extension unless it already ends with it.
+        const QString typedExt =
+            QString::fromStdString(format::MapExtensionOfPath(chosen.toStdString()));
+        const QString filterExt = m_formats.FreeImageGetSaveExt(filterIndex);
+        StrFilePath = chosen;
+        if (typedExt.compare(filterExt, Qt::CaseInsensitive) != 0) {
+            StrFilePath += QLatin1Char('.') + filterExt;
+        }
+    }
+    BeginBusy();
+    QCoreApplication::processEvents();
+    const SaveResult result = m_saver.Save(m_document.Source(), StrFilePath, Quality, FIFType);
+    if (result.ok && UseNewFilename) {
+        m_document.SetCurrentFile(StrFilePath);
+        emit FileChange(CurrentFile());
+    }
+    if (!result.ok) {
+        m_document.SetLastError(result.errorCode, result.errorDescription, result.errorFlag);
+    }
+    EndBusy();
+    if (result.ok) {
+        emit SaveImage(StrFilePath, result.format);
+    }
+    return result.ok;
+}
+
+bool OrvPicture::SendToClipboard(int32_t PictureType) {
+    const Picture picture = PictureType == OrginalImage ? m_document.Source() : ScaledPicture();
+    if (!picture.isNull()) {
+        QGuiApplication::clipboard()->setImage(picture);
+    }
+    return true;
+}
+
+int32_t OrvPicture::ShellExecute(const QString& lPath, const QString& InitDir,
+                                 const QString& Parameters, const QString& Operation) {
+    // Parameters have no meaning for a document opened by the desktop; they are not passed on.
+    Q_UNUSED(Parameters);
+    const QString path =
+        QFileInfo(lPath).isRelative() && !InitDir.isEmpty() ? QDir(InitDir).filePath(lPath) : lPath;
+    if (lPath.isEmpty() || !QFileInfo::exists(path)) {
+        return kShellFileMissing;
+    }
+    if (!Operation.isEmpty() &&
+        Operation.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0 &&
+        Operation.compare(QLatin1String("explore"), Qt::CaseInsensitive) != 0) {
+        return kShellNoAssociation;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))
+               ? kShellDone
+               : kShellNoAssociation;
+}
+
+QString OrvPicture::Dialog(const QString& Pattern, int32_t hwndOwner, const QString& initialDir,
+                           const QString& DialogTitle, int32_t dialogFlags, bool SaveDialog,
+                           int32_t& FilterIndex, const QString& FileName) {
+    // The owner is this control's window whatever number the caller passes.
+    Q_UNUSED(hwndOwner);
+    return FileDialog(Pattern, this, initialDir, DialogTitle, dialogFlags, SaveDialog, FilterIndex,
+                      FileName);
+}
+
+} // namespace orv
