@@ -109,17 +109,34 @@ void PaintThumb(QPainter& p, const ScrollBarLook& look, const QPalette& palette)
     }
 }
 
-void PaintFocus(QPainter& p, const ScrollBarLook& look, const QStyle& style,
-                const QPalette& palette) {
-    QStyleOptionFocusRect option;
-    option.rect = ThumbRect(look).adjusted(2, 2, -2, -2);
-    option.palette = palette;
-    option.state = QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-    if (look.enabled) {
-        option.state |= QStyle::State_Enabled;
+// The system focus rectangle: every other pixel of the outline inverted, so that it shows on
+// any colour and a second drawing would take it away again.
+void PaintFocus(QPainter& p, const ScrollBarLook& look) {
+    const QRect r = ThumbRect(look).adjusted(2, 2, -2, -2);
+    if (r.width() <= 0 || r.height() <= 0) {
+        return;
     }
-    option.backgroundColor = OleColorToQColor(look.barColor);
-    style.drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p);
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(Qt::white, 0));
+    auto dot = [&p](int x, int y) {
+        if ((x + y) % 2 == 0) {
+            p.drawPoint(x, y);
+        }
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        dot(x, r.top());
+        if (r.bottom() != r.top()) {
+            dot(x, r.bottom());
+        }
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        dot(r.left(), y);
+        if (r.right() != r.left()) {
+            dot(r.right(), y);
+        }
+    }
+    p.restore();
 }
 
 // A scroll-bar arrow button drawn by the style: a raised panel, or a flat one with a single
@@ -196,7 +213,7 @@ void PaintScrollBar(QPainter& painter, const ScrollBarLook& look, const QStyle& 
     if (thumbFits && look.enabled) {
         PaintThumb(painter, look, palette);
         if (look.showFocus && look.hasFocus) {
-            PaintFocus(painter, look, style, palette);
+            PaintFocus(painter, look);
         }
     }
     PaintButton(painter, look, false, style, palette);
