@@ -65,7 +65,8 @@ void ScrollBar::RecordMouse(int button, int shift, float x, float y) {
 
 void ScrollBar::StartRepeat(RepeatAction action) {
     m_repeatAction = action;
-    RearmTimer(m_repeatControl, TimerInterval(m_repeatDelay));
+    // The timer keeps the interval it was given at the last release or property load.
+    RearmTimer(m_repeatControl);
 }
 
 void ScrollBar::MouseDown(int button, int shift, float x, float y) {
@@ -162,7 +163,7 @@ void ScrollBar::DblClick() {
 
 void ScrollBar::RepeatControlTick() {
     m_repeatControl.stop();
-    RearmTimer(m_buttonRepeater, TimerInterval(m_repeatSpeedDelay));
+    RearmTimer(m_buttonRepeater);
 }
 
 void ScrollBar::ButtonRepeaterTick() {

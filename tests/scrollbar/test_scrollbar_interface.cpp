@@ -132,6 +132,19 @@ TEST(ScrollBarInterface, SettersMarkTheirPropertiesAndLoweringMaxMarksValueToo) 
     EXPECT_EQ(marks.count(), 2);
 }
 
+TEST(ScrollBarInterface, NewDelaysReachTheTimersAtTheNextRelease) {
+    ScrollBar bar;
+    bar.resize(17, 100);
+    bar.SetRepeatDelay(300);
+    bar.SetRepeatSpeedDelay(20);
+    bar.MouseDown(1, 0, 8, 95);
+    EXPECT_EQ(bar.RepeatControl().interval(), 250);
+    bar.MouseUp(1, 0, 8, 95);
+    EXPECT_EQ(bar.RepeatControl().interval(), 300);
+    EXPECT_EQ(bar.ButtonRepeater().interval(), 20);
+    EXPECT_FALSE(bar.RepeatControl().isActive());
+}
+
 TEST(ScrollBarDispatch, MembersAreFoundByIdOrByNameInAnyLetterCase) {
     ScrollBar bar;
     bar.resize(17, 100);
