@@ -126,24 +126,7 @@ void frmMain::BuildToolbar() {
         }
         m_toolbar->addWidget(button);
         m_toolButtons.insert(key, button);
-        connect(button, &QToolButton::clicked, this, [this, key] {
-            if (key == QLatin1String("open")) {
-                mnuOpen_Click();
-            } else if (key == QLatin1String("previous")) {
-                ShowPrevious();
-            } else if (key == QLatin1String("next")) {
-                ShowNext();
-            } else if (key == QLatin1String("options") || key == QLatin1String("image")) {
-                m_toolButtons.value(key)->showMenu();
-            } else if (key == QLatin1String("magnify")) {
-                m_menus.Action(QStringLiteral("mnuZoomIndex(2)"))->trigger();
-            }
-            m_focusTimer.start();
-        });
-    }
-    // Buttons whose commands other parts of the viewer bring stay disabled until then.
-    for (const char* key : {"save", "saveas", "print", "rotate_left", "rotate_right", "play"}) {
-        m_toolButtons.value(QString::fromLatin1(key))->setEnabled(false);
+        connect(button, &QToolButton::clicked, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
 }
 
@@ -177,52 +160,7 @@ bool frmMain::IsChecked(const QString& menuName) const {
 }
 
 void frmMain::WireMenus() {
-    const QHash<QString, std::function<void()>> commands = {
-        {QStringLiteral("mnuOpen"), [this] { mnuOpen_Click(); }},
-        {QStringLiteral("mnuClearRecentList"), [this] { mnuClearRecentList_Click(); }},
-        {QStringLiteral("mnuClearRecentFolders"), [this] { mnuClearRecentFolders_Click(); }},
-        {QStringLiteral("mnuRecentFilesDisUnav"), [this] { LoadRecentMenu(); }},
-        {QStringLiteral("mnuRecentFolderDisUnav"), [this] { LoadRecentMenu(); }},
-        {QStringLiteral("mnuAquire"),
-         [] {
-             MsgBox(QStringLiteral(
-                        "Future versions of OrvView will support MS WIA Driver enabled devices "
-                        "such as Digital Cameras, Scanners and other still image devices. "
-                        "However, i don't own a wia device now, and is therefore not able to "
-                        "debug a such implimentation."),
-                    kMbInformation);
-         }},
-        {QStringLiteral("mnuShowInfoBar"), [this] { mnuShowInfoBar_Click(); }},
-        {QStringLiteral("mnuRecycleBinConfirmation"), [] {}},
-        {QStringLiteral("mnuFastWindowSizing"), [] {}},
-        {QStringLiteral("mnuHideToolbar"),
-         [this] {
-             const bool hide = IsChecked(QStringLiteral("mnuHideToolbar"));
-             if (!FullScreenOn) {
-                 m_toolbar->setVisible(!hide);
-             }
-             WriteBoolSetting(kSectionGeneral, QStringLiteral("HideToolbar"), hide);
-             LayoutPass();
-         }},
-        {QStringLiteral("mnuSmooth"),
-         [this] { m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? 4 : 3); }},
-        {QStringLiteral("mnuZoomWindow"),
-         [this] {
-             m_picture->SetZoomFromOriginal(!IsChecked(QStringLiteral("mnuZoomWindow")));
-             ZoomingHandler();
-         }},
-        {QStringLiteral("mnuAutomaticZoom"),
-         [this] {
-             if (IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
-                 SetAutoZoom();
-             }
-         }},
-        {QStringLiteral("mnuExit"),
-         [this] {
-             m_exiting = true;
-             close();
-         }},
-    };
+    RegisterCommands();
     const int16_t zooms[] = {1000, 500, 100, 75, 50, 25};
     for (const QString& name : m_menus.Names()) {
         QAction* action = m_menus.Action(name);
@@ -239,14 +177,13 @@ void frmMain::WireMenus() {
             });
             continue;
         }
-        const auto command = commands.find(name);
-        if (command == commands.end()) {
+        if (!m_commands.contains(name)) {
             // Commands brought by other parts of the viewer: disabled until then.
             action->setEnabled(false);
             action->setProperty("orvNoCommand", true);
             continue;
         }
-        connect(action, &QAction::triggered, this, command.value());
+        connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
     }
     m_menus.Action(QStringLiteral("mnuZoomCustom"))->setEnabled(false);
     connect(m_menus.Action(QStringLiteral("mnuRecent(0)")), &QAction::triggered, this,
@@ -263,11 +200,16 @@ void frmMain::SetCommandEnabled(const QString& name, bool enabled) {
 }
 
 void frmMain::SetToolbarEnabled(const QString& key, bool enabled) {
-    static const QStringList kWithoutCommand = {
-        QStringLiteral("save"),        QStringLiteral("saveas"),       QStringLiteral("print"),
-        QStringLiteral("rotate_left"), QStringLiteral("rotate_right"), QStringLiteral("play")};
-    if (QToolButton* button = ToolbarButton(key); button && !kWithoutCommand.contains(key)) {
-        button->setEnabled(enabled);
+    // A button whose menu command another part of the viewer brings stays disabled until then.
+    static const QHash<QString, QString> kButtonCommands = {
+        {QStringLiteral("save"), QStringLiteral("mnuSave")},
+        {QStringLiteral("saveas"), QStringLiteral("mnuSaveAs")},
+        {QStringLiteral("print"), QStringLiteral("mnuPrint")},
+        {QStringLiteral("rotate_left"), QStringLiteral("mnuRotateLeft")},
+        {QStringLiteral("rotate_right"), QStringLiteral("mnuRotateRight")}};
+    const QString command = kButtonCommands.value(key);
+    if (QToolButton* button = ToolbarButton(key)) {
+        button->setEnabled(enabled && (command.isEmpty() || m_commands.contains(command)));
     }
 }
 
@@ -279,61 +221,6 @@ void frmMain::SetBackColor(uint32_t color) {
     centralWidget()->setAutoFillBackground(true);
     m_picHide->setPalette(palette);
     m_picture->SetBackColor(color);
-}
-
-void frmMain::keyPressEvent(QKeyEvent* event) {
-    int16_t keyCode = VirtualKeyOf(event->key(), event->modifiers());
-    int16_t shift = ShiftMaskOf(event->modifiers());
-    if (keyCode != 0) {
-        KeybHandler(keyCode, shift);
-    }
-    event->accept();
-}
-
-void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
-    if (Shift == 0) {
-        switch (KeyCode) {
-        case 73:
-            m_menus.Action(QStringLiteral("mnuShowInfoBar"))->trigger();
-            return;
-        case 36:
-            ShowFirst();
-            return;
-        case 35:
-            ShowLast();
-            return;
-        case 34:
-            ShowNext();
-            return;
-        case 33:
-            ShowPrevious();
-            return;
-        case 27:
-            m_exiting = true;
-            close();
-            return;
-        case 13:
-            m_picture->SetZoom(100);
-            return;
-        default:
-            return;
-        }
-    }
-    if (Shift == kCtrlMask) {
-        switch (KeyCode) {
-        case 89:
-            m_menus.Action(QStringLiteral("mnuZoomWindow"))->trigger();
-            return;
-        case 82:
-            SetListFileIndex(true);
-            return;
-        case 79:
-            mnuOpen_Click();
-            return;
-        default:
-            return;
-        }
-    }
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

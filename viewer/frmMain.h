@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace orv::viewer {
 
@@ -103,15 +104,25 @@ public:
     void ZoomingHandler();
     // Key-down dispatch with a virtual-key code and the modifier mask (Shift 1, Ctrl 2, Alt 4).
     void KeybHandler(int16_t& KeyCode, int16_t& Shift);
+    void KeybHandlerUP(int16_t& KeyCode, int16_t& Shift);
+    // Runs the command of a menu entry by the entry's name; false when it has none.
+    bool RunCommand(const QString& menuName);
+    void Toolbar1_ButtonClick(const QString& key);
+    void mnuStartSlideShow_Click();
+    bool SlideShowRunning() const;
+    void SlideTimer_Timer();
+    QTimer& SlideTimer() { return m_slideTimer; }
     // A layout pass: places the error label and the cover panel.
     void LayoutPass();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void RegisterCommands();
     void BuildToolbar();
     void BuildStatusBar();
     void WireMenus();
@@ -144,6 +155,7 @@ private:
     QTimer m_focusTimer;
     QTimer m_unlockTimer;
     QTimer m_slideTimer;
+    QHash<QString, std::function<void()>> m_commands;
     uint32_t m_backColor = 0x8000000C;
     bool m_clickGuard = false;
     bool m_exiting = false;

@@ -309,3 +309,64 @@ TEST_F(ViewerTest, AutomaticZoomFitsLargePicturesAndShowsSmallOnesAtNaturalSize)
 
 } // namespace
 } // namespace orv::viewer
+
+namespace orv::viewer {
+namespace {
+
+using testing::ViewerTest;
+
+TEST_F(ViewerTest, SlideShowVisitsTheFolderInTurnAndWraps) {
+    const QString a = AddPicture(QStringLiteral("a.png"));
+    const QString b = AddPicture(QStringLiteral("b.png"));
+    const QString c = AddPicture(QStringLiteral("c.png"));
+    auto window = Start(a);
+    ASSERT_TRUE(window);
+    window->SlideInterval = 60;
+    QSignalSpy loads(window->Picture(), &OrvPicture::LoadImage);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_TRUE(window->SlideShowRunning());
+    EXPECT_EQ(window->Menus().Action(QStringLiteral("mnuStartSlideShow"))->text(),
+              QStringLiteral("Stop"));
+    EXPECT_EQ(window->ToolbarButton(QStringLiteral("play"))->toolTip(),
+              QStringLiteral("Stop Slide Show"));
+    while (loads.count() < 3) {
+        ASSERT_TRUE(loads.wait(2000));
+    }
+    EXPECT_EQ(loads.at(0).at(0).toString(), b);
+    EXPECT_EQ(loads.at(1).at(0).toString(), c);
+    EXPECT_EQ(loads.at(2).at(0).toString(), a);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_FALSE(window->SlideShowRunning());
+    EXPECT_EQ(window->Menus().Action(QStringLiteral("mnuStartSlideShow"))->text(),
+              QStringLiteral("Start"));
+    EXPECT_FALSE(window->SlideTimer().isActive());
+    // The show adds nothing to the recent files.
+    EXPECT_EQ(IniReadValue(window->RecentFilesIni(), QStringLiteral("RecentFiles"),
+                           QStringLiteral("rFile1")),
+              QString());
+}
+
+TEST_F(ViewerTest, ManualStepRestartsTheSlideTimer) {
+    AddPicture(QStringLiteral("a.png"));
+    const QString b = AddPicture(QStringLiteral("b.png"));
+    auto window = Start(b);
+    ASSERT_TRUE(window);
+    window->SlideInterval = 5000;
+    window->mnuStartSlideShow_Click();
+    QTest::qWait(300);
+    EXPECT_LT(window->SlideTimer().remainingTime(), 4800);
+    window->ShowNext();
+    EXPECT_GT(window->SlideTimer().remainingTime(), 4800);
+}
+
+TEST_F(ViewerTest, SlideShowOnAnEmptyListIsRefused) {
+    auto window = Start(QString());
+    ASSERT_TRUE(window);
+    window->mnuStartSlideShow_Click();
+    EXPECT_EQ(dialogs.MsgBoxTexts(),
+              QStringList{QStringLiteral("There is no files in the selected folder.")});
+    EXPECT_FALSE(window->SlideShowRunning());
+}
+
+} // namespace
+} // namespace orv::viewer

@@ -1,0 +1,274 @@
+// The doors through which commands reach the main window: the command registry that the menu
+// entries, the toolbar and the key map share, the key map itself, and the slide show.
+
+#include "common/DialogService.h"
+#include "common/TimerUtil.h"
+#include "viewer/KeyCodes.h"
+#include "viewer/ViewerSettings.h"
+#include "viewer/frmMain.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+
+namespace orv::viewer {
+
+void frmMain::RegisterCommands() {
+    m_commands = {
+        {QStringLiteral("mnuOpen"), [this] { mnuOpen_Click(); }},
+        {QStringLiteral("mnuClearRecentList"), [this] { mnuClearRecentList_Click(); }},
+        {QStringLiteral("mnuClearRecentFolders"), [this] { mnuClearRecentFolders_Click(); }},
+        {QStringLiteral("mnuRecentFilesDisUnav"), [this] { LoadRecentMenu(); }},
+        {QStringLiteral("mnuRecentFolderDisUnav"), [this] { LoadRecentMenu(); }},
+        {QStringLiteral("mnuAquire"),
+         [] {
+             MsgBox(QStringLiteral(
+                        "Future versions of OrvView will support MS WIA Driver enabled devices "
+                        "such as Digital Cameras, Scanners and other still image devices. "
+                        "However, i don't own a wia device now, and is therefore not able to "
+                        "debug a such implimentation."),
+                    kMbInformation);
+         }},
+        {QStringLiteral("mnuShowInfoBar"), [this] { mnuShowInfoBar_Click(); }},
+        // These two options only carry their check mark; other commands read it.
+        {QStringLiteral("mnuRecycleBinConfirmation"), [] {}},
+        {QStringLiteral("mnuFastWindowSizing"), [] {}},
+        {QStringLiteral("mnuHideToolbar"),
+         [this] {
+             const bool hide = IsChecked(QStringLiteral("mnuHideToolbar"));
+             if (!FullScreenOn) {
+                 m_toolbar->setVisible(!hide);
+             }
+             WriteBoolSetting(kSectionGeneral, QStringLiteral("HideToolbar"), hide);
+             LayoutPass();
+         }},
+        {QStringLiteral("mnuSmooth"),
+         [this] { m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? 4 : 3); }},
+        {QStringLiteral("mnuZoomWindow"),
+         [this] {
+             m_picture->SetZoomFromOriginal(!IsChecked(QStringLiteral("mnuZoomWindow")));
+             ZoomingHandler();
+         }},
+        {QStringLiteral("mnuAutomaticZoom"),
+         [this] {
+             if (IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
+                 SetAutoZoom();
+             }
+         }},
+        {QStringLiteral("mnuStartSlideShow"), [this] { mnuStartSlideShow_Click(); }},
+        {QStringLiteral("mnuExit"),
+         [this] {
+             m_exiting = true;
+             close();
+         }},
+    };
+    m_slideTimer.setInterval(SlideInterval);
+    connect(&m_slideTimer, &QTimer::timeout, this, &frmMain::SlideTimer_Timer);
+}
+
+bool frmMain::RunCommand(const QString& menuName) {
+    const auto command = m_commands.constFind(menuName);
+    if (command == m_commands.constEnd()) {
+        return false;
+    }
+    command.value()();
+    return true;
+}
+
+void frmMain::Toolbar1_ButtonClick(const QString& key) {
+    const QString k = key.toLower();
+    if (k == QLatin1String("open")) {
+        RunCommand(QStringLiteral("mnuOpen"));
+    } else if (k == QLatin1String("previous")) {
+        ShowPrevious();
+    } else if (k == QLatin1String("next")) {
+        ShowNext();
+    } else if (k == QLatin1String("play")) {
+        RunCommand(QStringLiteral("mnuStartSlideShow"));
+    } else if (k == QLatin1String("options") || k == QLatin1String("image")) {
+        m_toolButtons.value(k)->showMenu();
+    } else if (k == QLatin1String("magnify")) {
+        m_menus.Action(QStringLiteral("mnuZoomIndex(2)"))->trigger();
+    } else if (k == QLatin1String("save")) {
+        RunCommand(QStringLiteral("mnuSave"));
+    } else if (k == QLatin1String("saveas")) {
+        RunCommand(QStringLiteral("mnuSaveAs"));
+    } else if (k == QLatin1String("print")) {
+        RunCommand(QStringLiteral("mnuPrint"));
+    } else if (k == QLatin1String("rotate_left")) {
+        RunCommand(QStringLiteral("mnuRotateLeft"));
+    } else if (k == QLatin1String("rotate_right")) {
+        RunCommand(QStringLiteral("mnuRotateRight"));
+    }
+    m_focusTimer.start();
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    int16_t keyCode = VirtualKeyOf(event->key(), event->modifiers());
+    int16_t shift = ShiftMaskOf(event->modifiers());
+    if (keyCode != 0) {
+        KeybHandler(keyCode, shift);
+    }
+    event->accept();
+}
+
+void frmMain::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        return;
+    }
+    int16_t keyCode = VirtualKeyOf(event->key(), event->modifiers());
+    int16_t shift = ShiftMaskOf(event->modifiers());
+    if (keyCode != 0) {
+        KeybHandlerUP(keyCode, shift);
+    }
+    event->accept();
+}
+
+void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
+    // A command reached by a key whose entry must be usable: enabled and shown.
+    const auto runIfUsable = [this](const char* name) {
+        const QAction* action = m_menus.Action(QString::fromLatin1(name));
+        if (action != nullptr && action->isEnabled() && action->isVisible()) {
+            RunCommand(QString::fromLatin1(name));
+        }
+    };
+    switch (Shift) {
+    case 0:
+        switch (KeyCode) {
+        case 32:
+            RunCommand(QStringLiteral("mnuStartSlideShow"));
+            break;
+        case 73:
+            m_menus.Action(QStringLiteral("mnuShowInfoBar"))->trigger();
+            break;
+        case 36:
+            ShowFirst();
+            break;
+        case 35:
+            ShowLast();
+            break;
+        case 34:
+            ShowNext();
+            break;
+        case 33:
+            ShowPrevious();
+            break;
+        case 27:
+            m_exiting = true;
+            close();
+            break;
+        case 13:
+            m_picture->SetZoom(100);
+            break;
+        default:
+            break;
+        }
+        break;
+    case kCtrlMask:
+        switch (KeyCode) {
+        case 89:
+            m_menus.Action(QStringLiteral("mnuZoomWindow"))->trigger();
+            break;
+        case 82:
+            SetListFileIndex(true);
+            break;
+        case 70:
+            runIfUsable("mnuRepeatLastFilter");
+            break;
+        case 73:
+            RunCommand(QStringLiteral("mnuInvert"));
+            break;
+        case 71:
+            RunCommand(QStringLiteral("mnuGrayscale"));
+            break;
+        case 87:
+            RunCommand(QStringLiteral("mnuWebSafe"));
+            break;
+        case 79:
+            RunCommand(QStringLiteral("mnuOpen"));
+            break;
+        case 83:
+            runIfUsable("mnuSave");
+            break;
+        case 37:
+            RunCommand(QStringLiteral("mnuRotateLeft"));
+            break;
+        case 39:
+            RunCommand(QStringLiteral("mnuRotateRight"));
+            break;
+        case 80:
+            RunCommand(QStringLiteral("mnuPrint"));
+            break;
+        default:
+            break;
+        }
+        break;
+    case kCtrlMask | kShiftMask:
+        if (KeyCode == 83) {
+            runIfUsable("mnuSaveAs");
+        }
+        break;
+    case kAltMask:
+        switch (KeyCode) {
+        case 73:
+            RunCommand(QStringLiteral("mnuResize"));
+            break;
+        case 90:
+            RunCommand(QStringLiteral("mnuResampleToZoom"));
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::KeybHandlerUP(int16_t&, int16_t&) {}
+
+// ---------------------------------------------------------------------------------------------
+// Slide show
+
+bool frmMain::SlideShowRunning() const {
+    return m_menus.Action(QStringLiteral("mnuStartSlideShow"))->data().toString().toLower() ==
+           QLatin1String("stop");
+}
+
+void frmMain::mnuStartSlideShow_Click() {
+    QAction* entry = m_menus.Action(QStringLiteral("mnuStartSlideShow"));
+    QToolButton* play = ToolbarButton(QStringLiteral("play"));
+    if (!SlideShowRunning()) {
+        if (m_file1.ListCount() == 0) {
+            MsgBox(QStringLiteral("There is no files in the selected folder."), kMbExclamation);
+            return;
+        }
+        entry->setText(QStringLiteral("Stop"));
+        entry->setData(QStringLiteral("stop"));
+        RearmTimer(m_slideTimer, SlideInterval);
+        play->setIcon(m_icons.value(QStringLiteral("pause")));
+        play->setToolTip(QStringLiteral("Stop Slide Show"));
+    } else {
+        play->setIcon(m_icons.value(QStringLiteral("play")));
+        play->setToolTip(QStringLiteral("Start Slide Show"));
+        entry->setText(QStringLiteral("Start"));
+        entry->setData(QStringLiteral("start"));
+        m_slideTimer.stop();
+    }
+}
+
+void frmMain::SlideTimer_Timer() {
+    if (m_exiting) {
+        return;
+    }
+    ListNavigating = true;
+    if (m_file1.ListCount() > 0) {
+        const int16_t index = m_file1.ListIndex();
+        m_file1.SetListIndex(index < m_file1.ListCount() - 1 ? static_cast<int16_t>(index + 1)
+                                                             : int16_t{0});
+    }
+    ListNavigating = false;
+}
+
+} // namespace orv::viewer
