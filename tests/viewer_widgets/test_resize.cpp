@@ -137,6 +137,18 @@ TEST_F(ResizeDialog, SameAsZoomFillsTheShownSizeAndGivesTheNumbersBack) {
     EXPECT_TRUE(dialog.Check1()->isEnabled());
 }
 
+TEST_F(ResizeDialog, OpeningWithSameAsZoomShowsTheShownSize) {
+    values.ResizeSameAsZoom = true;
+    frmResize dialog(values, sizes, QSize(1280, 1024));
+    EXPECT_EQ(dialog.Text1(0)->text(), QStringLiteral("400"));
+    EXPECT_EQ(dialog.Text1(1)->text(), QStringLiteral("300"));
+    dialog.Command2_Click();
+    EXPECT_TRUE(dialog.ResizeConfirmed());
+    EXPECT_EQ(dialog.Values().ZW, 400);
+    EXPECT_EQ(dialog.Values().ZH, 300);
+    EXPECT_TRUE(dialog.Values().ResizeSameAsZoom);
+}
+
 TEST_F(ResizeDialog, PresetTwelveUsesTheDesktopWhateverTheTexts) {
     frmResize dialog(values, sizes, QSize(1366, 768));
     dialog.Check3()->setChecked(true);

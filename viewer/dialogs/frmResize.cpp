@@ -78,6 +78,14 @@ frmResize::frmResize(const ResizeDialogValues& values, const ResizePictureSizes&
     // Clearing the aspect or zoom box puts back the numbers the dialog opened with (the boxes
     // were still blank when their states were set above, which would put back 0 x 0).
     SaveTexts();
+    // With "Same size as current zoom" ticked the boxes show the size shown now, not the one
+    // asked for last time, which the box would otherwise offer unchangeably.
+    if (m_check2->isChecked()) {
+        m_holdRecalc = true;
+        m_text1[0]->setText(QString::number(m_sizes.PictureWidth));
+        m_text1[1]->setText(QString::number(m_sizes.PictureHeight));
+        m_holdRecalc = false;
+    }
     Check3_Click();
     m_confirmed = false;
 }

@@ -88,7 +88,14 @@ void Ebutton::SetBlinkType(int32_t value) {
 }
 
 void Ebutton::Blink() {
-    if (isEnabled() && !m_timer.isActive()) {
+    if (isEnabled()) {
+        StartFlash();
+    }
+}
+
+void Ebutton::StartFlash() {
+    // Like enabling a timer: one that already runs keeps its rhythm.
+    if (!m_timer.isActive()) {
         m_timer.start();
     }
 }
@@ -253,11 +260,9 @@ void Ebutton::HandleMouseUp(int16_t button, int16_t shift, float x, float y) {
     m_pressed = false;
     if (BlinkOnRelease()) {
         if (m_blinkType == kBlinkBeforeEvent) {
-            Blink();
+            StartFlash();
         } else if (m_blinkType == kBlinkWaitForEnd) {
-            if (!m_timer.isActive()) {
-                m_timer.start();
-            }
+            StartFlash();
             // Other handlers, this button's own timer ticks included, run while the release
             // waits; the button may be gone when the wait ends.
             const QPointer<Ebutton> self(this);
@@ -275,8 +280,8 @@ void Ebutton::HandleMouseUp(int16_t button, int16_t shift, float x, float y) {
         m_surface = m_outPicture;
         update();
     }
-    if (BlinkOnRelease() && m_blinkType == kBlinkAfterEvent && !m_timer.isActive()) {
-        m_timer.start();
+    if (BlinkOnRelease() && m_blinkType == kBlinkAfterEvent) {
+        StartFlash();
     }
     if (isEnabled()) {
         UpdateText(-1);

@@ -110,6 +110,7 @@ private:
     void HandleMouseMove(float x, float y);
     void MouseOutside();
     void Timer1_Timer();
+    void StartFlash();
     void ResizePass();
     void ApplyEnabled();
     bool BlinkOnRelease() const;
