@@ -19,7 +19,7 @@ unsigned FreeImageStream::Read(void* buffer, unsigned size, unsigned count, fi_h
         return 0;
     }
     const size_t got = self->m_bytes.Read(self->m_position, buffer, wanted);
-    if (self->m_zeroFill) {
+    if (wanted <= kZeroFillLimit) {
         std::memset(static_cast<uint8_t*>(buffer) + got, 0, wanted - got);
     }
     self->m_position += got;

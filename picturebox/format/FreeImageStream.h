@@ -1,16 +1,17 @@
 #pragma once
 // FreeImage's input stream over a file or a memory block.
 //
-// With zero filling on, a read that reaches past the end of the data fills the rest of the
-// caller's buffer with zeros (and still reports the short count). OpenEXR, as FreeImage feeds
-// it, ignores short reads and would go on with stale bytes: its header parser then never sees
-// an end and loops for ever. Zeros end its name lists. It stays off for the other decoders,
-// some of which ask for more bytes than their buffer holds; there only the bytes that exist
-// are copied.
+// A small read (at most kZeroFillLimit bytes: a number, a marker, a character) that reaches
+// past the end of the data gets zeros for the missing bytes, while still reporting the short
+// count. Several of FreeImage's decoders ignore short reads of such fields and loop on the stale
+// value for ever (WBMP's multi-byte sizes, OpenEXR's attribute names); a zero ends those loops.
+// Larger reads, whose buffers are sized by the decoder, get only the bytes that exist, as with
+// FreeImage's own streams.
 
 #include "picturebox/format/ByteSource.h"
 
 #include <FreeImage.h>
+#include <cstddef>
 #include <cstdint>
 
 namespace orv::format {
@@ -22,11 +23,10 @@ public:
     // The callbacks and the handle to pass to FreeImage's *FromHandle functions.
     FreeImageIO* Io() { return &m_io; }
     fi_handle Handle() { return this; }
+    static constexpr size_t kZeroFillLimit = 16;
+
     // Back to the start, for the next detection or load.
-    void Rewind(bool zeroFillPastEnd) {
-        m_position = 0;
-        m_zeroFill = zeroFillPastEnd;
-    }
+    void Rewind() { m_position = 0; }
 
 private:
     static unsigned Read(void* buffer, unsigned size, unsigned count, fi_handle handle);
@@ -36,7 +36,6 @@ private:
 
     const ByteSource& m_bytes;
     uint64_t m_position = 0;
-    bool m_zeroFill = false;
     FreeImageIO m_io;
 };
 

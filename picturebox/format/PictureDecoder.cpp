@@ -20,22 +20,20 @@ struct DibDeleter {
 };
 using DibPtr = std::unique_ptr<FIBITMAP, DibDeleter>;
 
-constexpr int32_t kFifExr = 29;
-
 // Where the picture's bytes come from: a file or a memory block, read through one stream.
 class Source {
 public:
     explicit Source(const format::ByteSource& bytes) : m_bytes(bytes), m_stream(bytes) {}
 
     int32_t DetectFormat() {
-        m_stream.Rewind(false);
+        m_stream.Rewind();
         return FreeImage_GetFileTypeFromHandle(m_stream.Io(), m_stream.Handle(), 16);
     }
 
     bool PassesInputGuards(int32_t fif) const { return format::PassesInputGuards(fif, m_bytes); }
 
     DibPtr Load(int32_t fif, int flags) {
-        m_stream.Rewind(fif == kFifExr);
+        m_stream.Rewind();
         return DibPtr(FreeImage_LoadFromHandle(static_cast<FREE_IMAGE_FORMAT>(fif), m_stream.Io(),
                                                m_stream.Handle(), flags));
     }
