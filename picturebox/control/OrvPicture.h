@@ -237,7 +237,7 @@ public:
     Picture Image() const { return m_surface; }
     // An opaque number standing for the surface (there is no device context to hand out).
     int32_t hdc() const { return m_surfaceHandle; }
-    // The window id of the control (32 bits of it).
+    // The id of the native window the control is shown in (32 bits of it).
     int32_t hWnd() const;
     int16_t BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(int16_t style);

@@ -84,7 +84,9 @@ void OrvPicture::SetToolTipText(const QString& text) {
 }
 
 int32_t OrvPicture::hWnd() const {
-    return static_cast<int32_t>(winId());
+    // The id of the native window the control is drawn in; asking for an id of the control's
+    // own would turn it into a native child window.
+    return static_cast<int32_t>(effectiveWinId());
 }
 
 void OrvPicture::BeginDrawing(QPainter& painter, const QColor& color) const {

@@ -108,7 +108,8 @@ TEST_F(PictureDrawing, HandlesAreStableAndDistinct) {
     EXPECT_NE(control.hdc(), 0);
     EXPECT_NE(control.hdc(), other.hdc());
     EXPECT_EQ(control.hdc(), control.hdc());
-    EXPECT_EQ(control.hWnd(), static_cast<int32_t>(control.winId()));
+    EXPECT_EQ(control.hWnd(), static_cast<int32_t>(control.window()->winId()));
+    EXPECT_FALSE(control.testAttribute(Qt::WA_NativeWindow));
 }
 
 TEST_F(PictureDrawing, DropsReachTheHostWithTheFilesWhenDropModeIsManual) {
