@@ -250,7 +250,9 @@ void ScrollBar::mousePressEvent(QMouseEvent* event) {
         MouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()),
                   static_cast<float>(p.x()), static_cast<float>(p.y()));
     } catch (const OrvError&) {
-        // A push past the 32-bit range leaves the value unchanged; the press is otherwise done.
+        // A push past the 32-bit range leaves the value unchanged and starts no repeat; the
+        // pressed button is still shown until the release.
+        Paint();
     }
 }
 
@@ -271,6 +273,7 @@ void ScrollBar::mouseDoubleClickEvent(QMouseEvent*) {
         DblClick();
     } catch (const OrvError&) {
         // As for a single press.
+        Paint();
     }
 }
 
