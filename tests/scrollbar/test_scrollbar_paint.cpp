@@ -100,6 +100,11 @@ TEST_F(PaintTest, FlatStyleOutlinesTheThumbAndDrawsFlatArrows) {
     EXPECT_EQ(At(8, 49), kRed);
     EXPECT_EQ(At(8, 33), kBlue);
     EXPECT_NE(Region(kButton1), raisedButton);
+    // The outline is the box primitive, so a solid FillStyle fills the thumb with FillColor.
+    bar->SetFillStyle(0);
+    EXPECT_EQ(At(8, 33), kMagenta);
+    EXPECT_EQ(At(8, 17), kRed);
+    bar->SetFillStyle(1);
 
     // A pressed button of the normal style is drawn flat too, not pushed.
     const QImage flatButton2 = Region(kButton2);
