@@ -1,0 +1,111 @@
+#include "picturebox/format/FreeImageConvert.h"
+#include "picturebox/format/PictureDecoder.h"
+#include "picturebox/format/modFreeImage.h"
+#include "tests/picturebox/support/PictureFixtures.h"
+#include "tests/picturebox/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using fixtures::DibPtr;
+
+// One 32-bit pixel (blue, green, red, fourth byte) in a 1 x 1 picture.
+DibPtr OnePixel32(uint8_t b, uint8_t g, uint8_t r, uint8_t fourth) {
+    DibPtr dib(FreeImage_Allocate(1, 1, 32));
+    BYTE* p = FreeImage_GetBits(dib.get());
+    p[FI_RGBA_BLUE] = b;
+    p[FI_RGBA_GREEN] = g;
+    p[FI_RGBA_RED] = r;
+    p[FI_RGBA_ALPHA] = fourth;
+    return dib;
+}
+
+TEST(FreeImageConvert, AlphaCmykAndPixellessImages) {
+    const uint32_t back = 0x00FF0000; // blue
+    // Half transparent red over blue.
+    DibPtr dib = OnePixel32(0, 0, 255, 128);
+    format::PixelBuffer out = format::ConvertToBgrx32(dib.get(), back);
+    ASSERT_FALSE(out.Empty());
+    EXPECT_NEAR(out.Data()[0], 127, 1);
+    EXPECT_EQ(out.Data()[1], 0);
+    EXPECT_NEAR(out.Data()[2], 128, 1);
+    EXPECT_EQ(out.Data()[3], 0xFF);
+
+    // A 32-bit picture whose fourth byte is 0 everywhere carries no alpha.
+    dib = OnePixel32(10, 20, 30, 0);
+    out = format::ConvertToBgrx32(dib.get(), back);
+    EXPECT_EQ(out.Data()[0], 10);
+    EXPECT_EQ(out.Data()[2], 30);
+
+    // CMYK samples in file order: pure cyan is (red 0, green 255, blue 255).
+    dib = OnePixel32(0, 0, 0, 0);
+    BYTE* p = FreeImage_GetBits(dib.get());
+    p[0] = 255; // cyan
+    FreeImage_CreateICCProfile(dib.get(), nullptr, 0);
+    FreeImage_GetICCProfile(dib.get())->flags |= FIICC_COLOR_IS_CMYK;
+    out = format::ConvertToBgrx32(dib.get(), back);
+    EXPECT_EQ(out.Data()[0], 255);
+    EXPECT_EQ(out.Data()[1], 255);
+    EXPECT_EQ(out.Data()[2], 0);
+
+    // A header without pixels cannot be converted.
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    const DibPtr picture = fixtures::MakeBitmap(fixtures::Kind::Rgb24, 4, 4);
+    ASSERT_TRUE(FreeImage_SaveToMemory(FIF_BMP, picture.get(), memory));
+    FreeImage_SeekMemory(memory, 0, SEEK_SET);
+    const DibPtr header(FreeImage_LoadFromMemory(FIF_BMP, memory, FIF_LOAD_NOPIXELS));
+    FreeImage_CloseMemory(memory);
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(format::ConvertToBgrx32(header.get(), back).Empty());
+}
+
+TEST(FreeImageConvert, NarrowPicturesAndEveryKind) {
+    for (const auto kind :
+         {fixtures::Kind::Rgb24, fixtures::Kind::Palette4, fixtures::Kind::Bilevel,
+          fixtures::Kind::Rgb565, fixtures::Kind::Grey16}) {
+        for (const auto& [w, h] : {std::pair{1, 1}, std::pair{1, 5}, std::pair{5, 1}}) {
+            const DibPtr dib = fixtures::MakeBitmap(kind, w, h);
+            const format::PixelBuffer out = format::ConvertToBgrx32(dib.get(), 0);
+            ASSERT_EQ(out.Width(), w);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const fixtures::Bgr want = fixtures::PatternColour(kind, x, y);
+                    const uint8_t* got = out.Row(y) + x * 4;
+                    EXPECT_EQ((fixtures::Bgr{got[0], got[1], got[2]}), want) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// The TIFF fixtures carry tags libtiff does not know; its messages go to the module's last
+// message, not to the terminal.
+TEST(FreeImageMessages, LibraryMessagesAreCaptured) {
+    const fixtures::TempFolder folder;
+    const fixtures::WritableFormat* tiff = nullptr;
+    for (const auto& format : fixtures::WritableFormats()) {
+        if (std::string(format.name) == "tif24") {
+            tiff = &format;
+        }
+    }
+    ASSERT_NE(tiff, nullptr);
+    const std::string path = fixtures::WriteFixture(*tiff, folder.Path());
+    testing::internal::CaptureStderr();
+    const modFreeImage::DecodeResult result = modFreeImage::DecodeFile(path, {});
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(result.Ok());
+    EXPECT_NE(modFreeImage::LastMessage().find("tag"), std::string::npos)
+        << modFreeImage::LastMessage();
+#ifdef NDEBUG
+    EXPECT_EQ(printed, "");
+#endif
+
+    // A failure's own text when no library spoke first.
+    modFreeImage::DecodeFile(folder.File("a.xyz"), {});
+    EXPECT_EQ(modFreeImage::LastMessage(), "File format not supported (xyz)");
+}
+
+} // namespace
+} // namespace orv
