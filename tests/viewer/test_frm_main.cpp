@@ -353,10 +353,10 @@ TEST_F(ViewerTest, ManualStepRestartsTheSlideTimer) {
     ASSERT_TRUE(window);
     window->SlideInterval = 5000;
     window->mnuStartSlideShow_Click();
-    QTest::qWait(300);
-    EXPECT_LT(window->SlideTimer().remainingTime(), 4800);
+    QTest::qWait(1000);
+    EXPECT_LE(window->SlideTimer().remainingTime(), 4000);
     window->ShowNext();
-    EXPECT_GT(window->SlideTimer().remainingTime(), 4800);
+    EXPECT_GT(window->SlideTimer().remainingTime(), 4500);
 }
 
 TEST_F(ViewerTest, SlideShowOnAnEmptyListIsRefused) {
