@@ -11,9 +11,9 @@ Picture PictureFromPixels(format::PixelBuffer&& pixels) {
     const int width = pixels.Width();
     const int height = pixels.Height();
     const qsizetype stride = pixels.Stride();
-    uint8_t* bytes = pixels.Release();
-    return QImage(bytes, width, height, stride, QImage::Format_RGB32,
-                  &format::PixelBuffer::FreeReleased, bytes);
+    format::PixelBuffer::Released* memory = pixels.Release();
+    return QImage(memory->bytes, width, height, stride, QImage::Format_RGB32,
+                  &format::PixelBuffer::FreeReleased, memory);
 }
 
 Picture ToPlainPicture(const QImage& image, uint32_t backColor) {

@@ -1,32 +1,51 @@
 #pragma once
 // An owning, top-down 32-bit BGRX pixel buffer: 4 bytes a pixel (blue, green, red, 0xFF), row 0
 // the top line, rows packed (stride = width x 4 bytes). The control wraps it in a picture
-// without copying by taking the memory with Release() and freeing it with FreeReleased().
+// without copying by taking the memory with Release() and handing it back with FreeReleased().
+//
+// Freed pixel memory goes to a one-slot pool that the next allocation of a similar size takes
+// again. A viewer stepping through a folder decodes picture after picture of about the same
+// size while the previous one is still shown; memory whose pages are already mapped saves the
+// first-touch cost of fresh memory, which can exceed the cost of decoding a JPEG.
 
 #include "picturebox/imaging/PixelView.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace orv::format {
 
+// The pool of recently freed pixel memory (thread-safe).
+class PixelMemoryPool {
+public:
+    // A block of at least bytes (and at most twice as many) from the pool, or nullptr;
+    // capacity receives its size.
+    static uint8_t* Take(size_t bytes, size_t& capacity);
+    // Keeps the block for a later Take, freeing the block kept before; frees it at once when
+    // it is larger than the pool keeps.
+    static void Give(uint8_t* block, size_t capacity);
+    // Frees what the pool keeps.
+    static void Clear();
+};
+
 class PixelBuffer {
 public:
+    // Memory handed out by Release(): give it back with FreeReleased(token).
+    struct Released {
+        uint8_t* bytes;
+        size_t capacity;
+    };
+
     PixelBuffer() = default;
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+    PixelBuffer(PixelBuffer&& other) noexcept { *this = static_cast<PixelBuffer&&>(other); }
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+    ~PixelBuffer() { Free(); }
 
     // Allocates width x height pixels without initialising them; an empty buffer when a size is
     // not positive. Throws std::bad_alloc when the memory cannot be had.
-    static PixelBuffer Allocate(int32_t width, int32_t height) {
-        PixelBuffer buffer;
-        if (width > 0 && height > 0) {
-            buffer.m_width = width;
-            buffer.m_height = height;
-            buffer.m_bytes = std::make_unique_for_overwrite<uint8_t[]>(
-                static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        }
-        return buffer;
-    }
+    static PixelBuffer Allocate(int32_t width, int32_t height);
 
     int32_t Width() const { return m_width; }
     int32_t Height() const { return m_height; }
@@ -35,28 +54,28 @@ public:
         return static_cast<size_t>(Stride()) * static_cast<size_t>(m_height);
     }
     bool Empty() const { return m_bytes == nullptr; }
-    uint8_t* Data() { return m_bytes.get(); }
-    const uint8_t* Data() const { return m_bytes.get(); }
-    uint8_t* Row(int32_t y) { return m_bytes.get() + static_cast<std::ptrdiff_t>(y) * Stride(); }
+    uint8_t* Data() { return m_bytes; }
+    const uint8_t* Data() const { return m_bytes; }
+    uint8_t* Row(int32_t y) { return m_bytes + static_cast<std::ptrdiff_t>(y) * Stride(); }
     const uint8_t* Row(int32_t y) const {
-        return m_bytes.get() + static_cast<std::ptrdiff_t>(y) * Stride();
+        return m_bytes + static_cast<std::ptrdiff_t>(y) * Stride();
     }
 
-    imaging::Bgrx32View View() { return {m_bytes.get(), m_width, m_height, Stride()}; }
-    imaging::Bgrx32ConstView View() const { return {m_bytes.get(), m_width, m_height, Stride()}; }
+    imaging::Bgrx32View View() { return {m_bytes, m_width, m_height, Stride()}; }
+    imaging::Bgrx32ConstView View() const { return {m_bytes, m_width, m_height, Stride()}; }
 
-    // Hands the memory to the caller, who frees it with FreeReleased; the buffer becomes empty.
-    uint8_t* Release() {
-        m_width = 0;
-        m_height = 0;
-        return m_bytes.release();
-    }
-    static void FreeReleased(void* bytes) { delete[] static_cast<uint8_t*>(bytes); }
+    // Hands the memory to the caller; the buffer becomes empty. Null for an empty buffer.
+    Released* Release();
+    // Gives released memory back (to the pool); the token is deleted.
+    static void FreeReleased(void* token);
 
 private:
+    void Free();
+
     int32_t m_width = 0;
     int32_t m_height = 0;
-    std::unique_ptr<uint8_t[]> m_bytes;
+    uint8_t* m_bytes = nullptr;
+    size_t m_capacity = 0;
 };
 
 } // namespace orv::format
