@@ -46,12 +46,13 @@ bool OrvPicture::SaveFreeImage(QString& StrFilePath, int32_t Quality, int32_t FI
         if (chosen.isEmpty()) {
             return true;
         }
-        // The typed name gets the chosen filter's extension unless it already ends with it.
+        // The typed name gets the chosen filter's extension unless it already ends with it. A
+        // filter position without a format (none was chosen) adds nothing, not a lone dot.
         const QString typedExt =
             QString::fromStdString(format::MapExtensionOfPath(chosen.toStdString()));
         const QString filterExt = m_formats.FreeImageGetSaveExt(filterIndex);
         StrFilePath = chosen;
-        if (typedExt.compare(filterExt, Qt::CaseInsensitive) != 0) {
+        if (!filterExt.isEmpty() && typedExt.compare(filterExt, Qt::CaseInsensitive) != 0) {
             StrFilePath += QLatin1Char('.') + filterExt;
         }
     }

@@ -113,6 +113,14 @@ TEST_F(PictureSave, TypedNameGetsTheChosenFilterExtension) {
         ASSERT_EQ(saves.count(), 1);
         EXPECT_EQ(saves[0][1].toInt(), c.format);
     }
+    // A picture without a file starts on no filter; the typed name then stays as it is.
+    control.SetPicture(source);
+    control.Document().SetCurrentFile(QString());
+    dialogs.QueueFileDialogAnswer(Path(QStringLiteral("plain.png")));
+    QString path;
+    ASSERT_TRUE(control.SaveFreeImage(path));
+    EXPECT_EQ(dialogs.Calls().last().filterIndex, -1);
+    EXPECT_EQ(path, Path(QStringLiteral("plain.png")));
 }
 
 TEST_F(PictureSave, DialogStartsOnTheFilterAndNameOfTheCurrentFile) {
