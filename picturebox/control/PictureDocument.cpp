@@ -20,6 +20,10 @@ void PictureDocument::Commit() {
     if (m_source.isNull()) {
         return;
     }
+    // A picture already in the plain layout that nobody else holds is committed as it is.
+    if (m_source.format() == QImage::Format_RGB32 && m_source.isDetached()) {
+        return;
+    }
     Picture plain = ToPlainPicture(m_source, BackColorRgb);
     // A deep copy so that the source shares no pixels with a picture handed out earlier.
     Picture own = plain.copy();
@@ -49,8 +53,7 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
                          result.errorFlag);
             return false;
         }
-        Picture decoded = PictureFromPixels(std::move(result.pixels));
-        m_source = decoded;
+        m_source = PictureFromPixels(std::move(result.pixels));
         if (!FastLoad) {
             Commit();
         }
