@@ -271,8 +271,11 @@ QByteArray Serialize(Store& store) {
 }
 
 // Nullopt when any line is malformed: the file is then left alone rather than rewritten
-// without the lines that could not be understood.
-std::optional<Store> Parse(const QByteArray& content) {
+// without the lines that could not be understood. A byte-order mark left by an editor is skipped.
+std::optional<Store> Parse(QByteArray content) {
+    if (content.startsWith("\xEF\xBB\xBF")) {
+        content.remove(0, 3);
+    }
     Store store;
     RegKey* current = nullptr;
     for (QByteArray raw : content.split('\n')) {

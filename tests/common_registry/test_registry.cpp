@@ -180,8 +180,9 @@ TEST(Registry, ValuesSurviveTheFile) {
     EXPECT_EQ(RegReadValue(HKEY_CURRENT_USER, key, awkward), awkward);
     EXPECT_EQ(RegRemoveKey(HKEY_CURRENT_USER, QStringLiteral("Empty\\Leaf")), kRegOk);
 
-    WriteFile("; edited by hand\r\n\r\n[HKEY_CLASSES_ROOT\\.png]\r\n@=sz:\"pngfile\\0\"\r\n"
-              "\"Flags\"=dword:0000000a\r\n\"Raw\"=hex(1):41,42,00\r\n");
+    WriteFile(
+        "\xEF\xBB\xBF; edited by hand\r\n\r\n[HKEY_CLASSES_ROOT\\.png]\r\n@=sz:\"pngfile\\0\"\r\n"
+        "\"Flags\"=dword:0000000a\r\n\"Raw\"=hex(1):41,42,00\r\n");
     EXPECT_EQ(RegReadValue(HKEY_CLASSES_ROOT, QStringLiteral(".PNG"), QString()),
               QStringLiteral("pngfile"));
     EXPECT_EQ(RegReadValue(HKEY_CLASSES_ROOT, QStringLiteral(".png"), QStringLiteral("flags")),
