@@ -1,0 +1,32 @@
+#include "convert/PictureLoad.h"
+
+namespace orv::convert {
+
+namespace {
+
+// The extension with its dot, lower-cased, when the last dot comes after the last "/".
+QString LowerExtensionWithDot(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) {
+        return {};
+    }
+    return path.mid(dot).toLower();
+}
+
+} // namespace
+
+bool UsesSystemLoader(const QString& path) {
+    const QString ext = LowerExtensionWithDot(path);
+    return ext == QLatin1String(".gif") || ext == QLatin1String(".wmf") ||
+           ext == QLatin1String(".ico") || ext == QLatin1String(".cur");
+}
+
+bool LoadLikeControl(PictureDocument& document, const QString& path, int32_t& usedFormat) {
+    usedFormat = -1;
+    if (UsesSystemLoader(path)) {
+        return document.LoadWithSystemLoader(path);
+    }
+    return document.LoadWithFreeImage(path, -1, usedFormat);
+}
+
+} // namespace orv::convert

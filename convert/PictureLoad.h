@@ -1,0 +1,20 @@
+#pragma once
+// Loading a file the way the picture control's LoadFreeImage does, without the widget: GIF,
+// WMF, ICO and CUR files go to the system picture loader, everything else to FreeImage with
+// the control's default load options. Errors land in the document's error properties.
+
+#include "picturebox/control/PictureDocument.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace orv::convert {
+
+// True when path's extension (any case) sends it to the system loader.
+bool UsesSystemLoader(const QString& path);
+
+// Loads path into document. usedFormat receives the FreeImage format decoded with, or -1 for
+// the system loader.
+bool LoadLikeControl(PictureDocument& document, const QString& path, int32_t& usedFormat);
+
+} // namespace orv::convert
