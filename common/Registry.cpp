@@ -190,14 +190,21 @@ std::optional<QString> Unescape(const QString& line, qsizetype& pos) {
     return std::nullopt;
 }
 
+// The first four bytes as a little-endian number; missing bytes count as 0.
+uint32_t DwordOf(const QByteArray& data) {
+    uint32_t n = 0;
+    for (qsizetype i = 0; i < 4 && i < data.size(); ++i) {
+        n |= uint32_t(uchar(data[i])) << (8 * i);
+    }
+    return n;
+}
+
 QString FormatData(const RegValue& value) {
     if (value.type == 1 && QString::fromUtf8(value.data).toUtf8() == value.data) {
         return QStringLiteral("sz:") + Escape(QString::fromUtf8(value.data));
     }
     if (value.type == 4 && value.data.size() == 4) {
-        const auto* b = reinterpret_cast<const uchar*>(value.data.constData());
-        const uint32_t n = b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t(b[3]) << 24);
-        return QStringLiteral("dword:%1").arg(n, 8, 16, QLatin1Char('0'));
+        return QStringLiteral("dword:%1").arg(DwordOf(value.data), 8, 16, QLatin1Char('0'));
     }
     return QStringLiteral("hex(%1):").arg(value.type) + QString::fromLatin1(value.data.toHex(','));
 }
@@ -439,11 +446,7 @@ QString RegReadValue(uint32_t Root, const QString& SubKey, const QString& ValueN
     }
     const RegValue& value = it->second;
     if (value.type == 4) {
-        QByteArray bytes = value.data.left(4);
-        bytes.append(4 - bytes.size(), '\0');
-        const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
-        const uint32_t n = b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t(b[3]) << 24);
-        return QString::number(n).rightJustified(3, u'0');
+        return QString::number(DwordOf(value.data)).rightJustified(3, u'0');
     }
     if (value.type == 3) {
         return QString::fromLatin1(value.data.toHex().toUpper());
