@@ -3,9 +3,9 @@
 #include "common/DialogService.h"
 #include "common/OleColor.h"
 #include "viewer/InfoBar.h"
-#include "viewer/KeyCodes.h"
 #include "viewer/RecentFiles.h"
 #include "viewer/ViewerSettings.h"
+#include "viewer/widgets/ProgressStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +64,9 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     m_picInfo->setObjectName(QStringLiteral("picInfo"));
     m_picInfo->hide();
     layout->addWidget(m_picInfo);
+    m_picProc = new ProgressStrip(central);
+    m_picProc->setObjectName(QStringLiteral("PicProc"));
+    layout->addWidget(m_picProc);
     setCentralWidget(central);
 
     m_lbError = new QLabel(m_picture);
@@ -89,7 +92,29 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     connect(m_picture, &orv::OrvPicture::LoadImage, this, &frmMain::PictureLoaded);
     connect(m_picture, &orv::OrvPicture::PictureChanged, this, &frmMain::PictureReplaced);
     connect(m_picture, &orv::OrvPicture::FileChange, this, &frmMain::FileChanged);
-    connect(m_picture, &orv::OrvPicture::Zooming, this, &frmMain::ZoomingHandler);
+    connect(m_picture, &orv::OrvPicture::Zooming, this, [this] {
+        m_zoomedWhilePressed = true;
+        ZoomingHandler();
+    });
+    connect(m_picture, &orv::OrvPicture::ProcessInit, m_picProc, &ProgressStrip::ProcessInit);
+    connect(m_picture, &orv::OrvPicture::Process, m_picProc, &ProgressStrip::Process);
+    connect(m_picture, &orv::OrvPicture::ProcessComplete, m_picProc,
+            &ProgressStrip::ProcessComplete);
+    connect(m_picture, &orv::OrvPicture::KeyDown, this, &frmMain::KeybHandler);
+    connect(m_picture, &orv::OrvPicture::KeyUp, this, &frmMain::KeybHandlerUP);
+    connect(m_picture, &orv::OrvPicture::OSDDraw, this, &frmMain::OnOSDDraw);
+    connect(m_picture, &orv::OrvPicture::MouseDown, this,
+            [this](int16_t& button, int16_t&, float&, float&) {
+                if (button == 2) {
+                    m_zoomedWhilePressed = false;
+                }
+            });
+    connect(m_picture, &orv::OrvPicture::MouseUp, this,
+            [this](int16_t& button, int16_t&, float& x, float& y) {
+                if (button == 2 && !m_zoomedWhilePressed) {
+                    PopupContextMenu(static_cast<int>(x), static_cast<int>(y));
+                }
+            });
 
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(40);

@@ -7,6 +7,7 @@
 #include "picturebox/control/OrvPicture.h"
 #include "viewer/FileList.h"
 #include "viewer/MenuTree.h"
+#include "viewer/dialogs/ResizeValues.h"
 
 #include <QHash>
 #include <QLabel>
@@ -28,17 +29,8 @@ struct ViewerEnvironment {
     QString workingFolder;
 };
 
-// Values of the resize dialog that the settings keep.
-struct ResizeDialogValues {
-    bool ResizeSameAsZoom = false;
-    bool KeepAspect = true;
-    int16_t PreIndex = 0;
-    bool UsePre = false;
-    int16_t ZH = 0;
-    int16_t ZW = 0;
-};
-
 class InfoBar;
+class ProgressStrip;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -105,6 +97,11 @@ public:
     // Key-down dispatch with a virtual-key code and the modifier mask (Shift 1, Ctrl 2, Alt 4).
     void KeybHandler(int16_t& KeyCode, int16_t& Shift);
     void KeybHandlerUP(int16_t& KeyCode, int16_t& Shift);
+    // The picture control's OSDDraw: zoom texts say what the zoom is relative to.
+    void OnOSDDraw(QString& OSDString, bool& Cancel);
+    // The context menu, at client position (x, y) of the picture; (0, 0) means one third of
+    // the client area.
+    void PopupContextMenu(int x, int y);
     // Runs the command of a menu entry by the entry's name; false when it has none.
     bool RunCommand(const QString& menuName);
     void Toolbar1_ButtonClick(const QString& key);
@@ -151,6 +148,7 @@ private:
     QLabel* m_lbError = nullptr;
     QWidget* m_picHide = nullptr;
     InfoBar* m_picInfo = nullptr;
+    ProgressStrip* m_picProc = nullptr;
     FileList m_file1;
     QTimer m_focusTimer;
     QTimer m_unlockTimer;
@@ -160,6 +158,8 @@ private:
     bool m_clickGuard = false;
     bool m_exiting = false;
     bool m_loaded = false;
+    bool m_zoomedWhilePressed = false;
+    bool m_menuOpen = false;
 };
 
 } // namespace orv::viewer

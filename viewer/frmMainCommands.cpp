@@ -3,16 +3,27 @@
 
 #include "common/DialogService.h"
 #include "common/TimerUtil.h"
-#include "viewer/KeyCodes.h"
+#include "picturebox/control/InputCodes.h"
 #include "viewer/ViewerSettings.h"
+#include "viewer/dialogs/frmAbout.h"
+#include "viewer/dialogs/frmSlideTime.h"
 #include "viewer/frmMain.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 
 namespace orv::viewer {
+namespace {
+
+// Modifier masks of the key map, compared for equality.
+constexpr int16_t kShiftMask = 1;
+constexpr int16_t kCtrlMask = 2;
+constexpr int16_t kAltMask = 4;
+
+} // namespace
 
 void frmMain::RegisterCommands() {
     m_commands = {
@@ -57,6 +68,18 @@ void frmMain::RegisterCommands() {
              }
          }},
         {QStringLiteral("mnuStartSlideShow"), [this] { mnuStartSlideShow_Click(); }},
+        {QStringLiteral("mnuSlideShowDelay"),
+         [this] {
+             if (const auto interval = frmSlideTime::Ask(this, SlideInterval)) {
+                 SlideInterval = *interval;
+                 if (SlideShowRunning()) {
+                     RearmTimer(m_slideTimer, SlideInterval);
+                 }
+             }
+         }},
+        {QStringLiteral("mnuAbout"), [this] { frmAbout::ShowModal(this, m_picture); }},
+        {QStringLiteral("mnuVisZoom"),
+         [this] { m_picture->SetVisualZoom(IsChecked(QStringLiteral("mnuVisZoom"))); }},
         {QStringLiteral("mnuExit"),
          [this] {
              m_exiting = true;
@@ -105,8 +128,8 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-    int16_t keyCode = VirtualKeyOf(event->key(), event->modifiers());
-    int16_t shift = ShiftMaskOf(event->modifiers());
+    int16_t keyCode = VirtualKeyCode(event->key(), event->modifiers());
+    int16_t shift = ShiftState(event->modifiers());
     if (keyCode != 0) {
         KeybHandler(keyCode, shift);
     }
@@ -117,8 +140,8 @@ void frmMain::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         return;
     }
-    int16_t keyCode = VirtualKeyOf(event->key(), event->modifiers());
-    int16_t shift = ShiftMaskOf(event->modifiers());
+    int16_t keyCode = VirtualKeyCode(event->key(), event->modifiers());
+    int16_t shift = ShiftState(event->modifiers());
     if (keyCode != 0) {
         KeybHandlerUP(keyCode, shift);
     }
@@ -226,7 +249,35 @@ void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
     }
 }
 
-void frmMain::KeybHandlerUP(int16_t&, int16_t&) {}
+void frmMain::KeybHandlerUP(int16_t& KeyCode, int16_t& Shift) {
+    if (Shift == 0 && KeyCode == 77) {
+        PopupContextMenu(0, 0);
+    }
+}
+
+void frmMain::OnOSDDraw(QString& OSDString, bool&) {
+    if (OSDString.contains(QLatin1Char('%'))) {
+        OSDString += QStringLiteral(" relative to ") + (IsChecked(QStringLiteral("mnuZoomWindow"))
+                                                            ? QStringLiteral("Window.")
+                                                            : QStringLiteral("Picture."));
+    }
+}
+
+void frmMain::PopupContextMenu(int x, int y) {
+    m_menuOpen = true;
+    const bool halftone = m_picture->ZoomType() == 4;
+    if (halftone) {
+        m_picture->SetZoomType(3);
+    }
+    QCoreApplication::processEvents();
+    const QPoint at =
+        (x == 0 && y == 0) ? QPoint(m_picture->width() / 3, m_picture->height() / 3) : QPoint(x, y);
+    m_menus.FileMenu()->exec(m_picture->mapToGlobal(at));
+    if (!m_exiting && IsChecked(QStringLiteral("mnuSmooth"))) {
+        m_picture->SetZoomType(4);
+    }
+    m_menuOpen = false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Slide show

@@ -160,6 +160,7 @@ void frmMain::ApplyGeneralSettings() {
     ResizeValues.ResizeSameAsZoom =
         ReadBoolSetting(kSectionGeneral, QStringLiteral("ResizeSameAsZoom"), false);
     ResizeValues.KeepAspect = ReadBoolSetting(kSectionGeneral, QStringLiteral("KeepAspect"), true);
+    // Kept as 16-bit numbers; a stored value outside that range reads as 0.
     const auto readInteger = [](const char* key) {
         const int32_t value = ReadLongSetting(kSectionGeneral, QString::fromLatin1(key), 0);
         return static_cast<int16_t>(value >= INT16_MIN && value <= INT16_MAX ? value : 0);
@@ -171,6 +172,7 @@ void frmMain::ApplyGeneralSettings() {
 
     m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? 4 : 3);
     m_picture->SetZoomFromOriginal(!IsChecked(QStringLiteral("mnuZoomWindow")));
+    m_picture->SetVisualZoom(IsChecked(QStringLiteral("mnuVisZoom")));
 }
 
 void frmMain::ApplySwitches() {

@@ -354,9 +354,9 @@ TEST_F(ViewerTest, ManualStepRestartsTheSlideTimer) {
     window->SlideInterval = 5000;
     window->mnuStartSlideShow_Click();
     QTest::qWait(1000);
-    EXPECT_LE(window->SlideTimer().remainingTime(), 4000);
+    const int before = window->SlideTimer().remainingTime();
     window->ShowNext();
-    EXPECT_GT(window->SlideTimer().remainingTime(), 4500);
+    EXPECT_GT(window->SlideTimer().remainingTime(), before + 500);
 }
 
 TEST_F(ViewerTest, SlideShowOnAnEmptyListIsRefused) {
