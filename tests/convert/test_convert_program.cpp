@@ -1,0 +1,292 @@
+// Runs the real orvconvert on small pictures made here and checks its output against the
+// picture control's own editor on the same input, pixel for pixel after decoding; also its
+// usage errors, a corrupt file in a batch, the overwrite rule and --info.
+
+#include "common/Format.h"
+#include "convert/PictureLoad.h"
+#include "picturebox/control/PictureEditor.h"
+#include "picturebox/control/PictureSaver.h"
+#include "picturebox/format/modFreeImage.h"
+#include "picturebox/imaging/cImageProcessDIB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace orv::convert {
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString BinDir() {
+    return QString::fromLocal8Bit(qgetenv("ORV_BIN_DIR"));
+}
+
+RunResult RunConvert(const QStringList& arguments) {
+    QProcess process;
+    process.start(BinDir() + QStringLiteral("/orvconvert"), arguments);
+    RunResult result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("orvconvert did not finish");
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+// A 23 x 17 picture (odd, not square) with smooth and sharp changes in every channel.
+Picture Fixture() {
+    Picture picture(23, 17, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int r = (x * 11 + y * 3) % 256;
+            const int g = ((x ^ y) * 37) % 256;
+            const int b = (x * y * 5 + (x % 3 == 0 ? 120 : 0)) % 256;
+            picture.setPixel(x, y, qRgb(r, g, b));
+        }
+    }
+    return picture;
+}
+
+// Pixels as 24-bit RGB, so that the unused fourth byte plays no part in a comparison.
+QImage Rgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+Picture Decode(const QString& path) {
+    PictureDocument document;
+    int32_t format = -1;
+    EXPECT_TRUE(LoadLikeControl(document, path, format)) << path.toStdString();
+    return document.Source();
+}
+
+class ConvertProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(BinDir().isEmpty()) << "ORV_BIN_DIR is not set";
+        ASSERT_TRUE(QFileInfo::exists(BinDir() + QStringLiteral("/orvconvert")));
+        ASSERT_TRUE(m_dir.isValid());
+        m_input = Path(QStringLiteral("in.png"));
+        ASSERT_TRUE(Save(Fixture(), m_input));
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    static bool Save(const Picture& picture, const QString& path) {
+        return PictureSaver().Save(picture, path, 0, -1).ok;
+    }
+
+    // What the control's editor makes of the input file.
+    Picture Expected(const std::function<void(PictureEditor&)>& edit) const {
+        PictureDocument document;
+        int32_t format = -1;
+        EXPECT_TRUE(LoadLikeControl(document, m_input, format));
+        PictureEditor editor(document);
+        edit(editor);
+        return document.Source();
+    }
+
+    modFreeImage::Session m_session;
+    QTemporaryDir m_dir;
+    QString m_input;
+};
+
+TEST_F(ConvertProgram, EachOperationMatchesTheControlsEditor) {
+    const QString kernelPath = Path(QStringLiteral("kernel.txt"));
+    {
+        QFile kernel(kernelPath);
+        ASSERT_TRUE(kernel.open(QIODevice::WriteOnly));
+        kernel.write("1 2 0\n0 4 0\n0 0 -1\n");
+    }
+    const QString webSafe = BinDir() + QStringLiteral("/PAL/216ie.pal");
+    struct Case {
+        QStringList args;
+        std::function<void(PictureEditor&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {{"--filter", "sharpen"}, [](PictureEditor& e) { e.ApplyFilter(eSharpen); }},
+        {{"--filter", "blurmore"}, [](PictureEditor& e) { e.ApplyFilter(eBlurMore); }},
+        {{"--filter", "median"}, [](PictureEditor& e) { e.ApplyFilter(eMedian); }},
+        {{"--filter", "emboss"}, [](PictureEditor& e) { e.ApplyFilter(eEmboss); }},
+        {{"--kernel", kernelPath, "--weight", "5"},
+         [](PictureEditor& e) {
+             // The file's first row is y = -1.
+             FilterArray2D k(-1, 1, -1, 1);
+             k(-1, -1) = 1;
+             k(0, -1) = 2;
+             k(0, 0) = 4;
+             k(1, 1) = -1;
+             e.AddCustomFilter(k);
+             e.ApplyFilter(eCustom, 5);
+         }},
+        {{"--grayscale"}, [](PictureEditor& e) { e.Grayscale(); }},
+        {{"--bw"}, [](PictureEditor& e) { e.BlackAndWhite(); }},
+        {{"--invert"}, [](PictureEditor& e) { e.Invert(); }},
+        {{"--lighten=25"}, [](PictureEditor& e) { e.Lighten(25); }},
+        {{"--darken"}, [](PictureEditor& e) { e.Darken(); }},
+        {{"--noise=30"}, [](PictureEditor& e) { e.AddNoise(30); }},
+        {{"--colourise=2.5"}, [](PictureEditor& e) { e.ColouriseWithHue(2.5f); }},
+        {{"--websafe"}, [webSafe](PictureEditor& e) { e.LoadPalette(webSafe); }},
+        {{"--palette", webSafe}, [webSafe](PictureEditor& e) { e.LoadPalette(webSafe); }},
+        {{"--rotate", "right"}, [](PictureEditor& e) { e.Rotate(true); }},
+        {{"--rotate", "left"}, [](PictureEditor& e) { e.Rotate(false); }},
+        {{"--flip", "h"}, [](PictureEditor& e) { e.Flip(0); }},
+        {{"--flip", "v"}, [](PictureEditor& e) { e.Flip(1); }},
+        {{"--flip", "both"}, [](PictureEditor& e) { e.Flip(2); }},
+        {{"--resample", "40x9"}, [](PictureEditor& e) { e.Resample(40, 9); }},
+        {{"--fit", "10x10"}, [](PictureEditor& e) { e.Resample(10, 7); }},
+        {{"--invert", "--rotate", "left", "--filter", "blur", "--fit", "8x100"},
+         [](PictureEditor& e) {
+             e.Invert();
+             e.Rotate(false);
+             e.ApplyFilter(eBlur);
+             e.Resample(8, 11); // 17 x 23 after the turn: 23 x 8 / 17 = 10.8
+         }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        for (const char* ext : {"png", "bmp", "tif"}) {
+            const QString output =
+                Path(QStringLiteral("out%1.%2").arg(index++).arg(QLatin1String(ext)));
+            const RunResult run = RunConvert(QStringList{m_input} + c.args +
+                                             QStringList{QStringLiteral("-o"), output});
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty() && run.err.isEmpty())
+                << (run.out + run.err).toStdString();
+            const Picture expected = Expected(c.edit);
+            EXPECT_EQ(Rgb(Decode(output)), Rgb(expected)) << ext;
+            if (c.args.size() > 2) {
+                break; // the chain and the kernel once are enough
+            }
+        }
+    }
+}
+
+TEST_F(ConvertProgram, UsageErrorsExitTwoNamingTheProblem) {
+    const QString out = Path(QStringLiteral("out.png"));
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"--sharpen", m_input, "-o", out}, "--sharpen"},
+        {{"--quality", "0", m_input, "-o", out}, "\"0\""},
+        {{"--filter", "fuzzy", m_input, "-o", out}, "\"fuzzy\""},
+        {{m_input, m_input, "-o", out}, "-o takes exactly one input"},
+        {{m_input}, "no output"},
+    };
+    for (const auto& [args, named] : cases) {
+        const RunResult run = RunConvert(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.contains(named)) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+    const RunResult help = RunConvert({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--info", "--filter", "--kernel", "--weight", "--websafe", "--fit",
+                               "--quality", "--threads", "--overwrite", "--time", "--format"}) {
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    }
+}
+
+TEST_F(ConvertProgram, ABatchGoesOnAfterACorruptFileAndCountsFailures) {
+    const QString second = Path(QStringLiteral("second.bmp"));
+    ASSERT_TRUE(Save(Fixture().mirrored(true, false), second));
+    const QString corrupt = Path(QStringLiteral("corrupt.png"));
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n this is not a picture");
+    }
+    const QString folder = Path(QStringLiteral("out"));
+    for (const char* threads : {"1", "3"}) {
+        SCOPED_TRACE(threads);
+        QDir(folder).removeRecursively();
+        const RunResult run =
+            RunConvert({m_input, corrupt, second, QStringLiteral("--invert"),
+                        QStringLiteral("--threads"), QLatin1String(threads), QStringLiteral("-d"),
+                        folder, QStringLiteral("--format"), QStringLiteral("tif")});
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_TRUE(run.err.contains(corrupt + QStringLiteral(": "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("(error "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("1 of 3 files failed")))
+            << run.err.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("in.tif"), QStringLiteral("second.tif")}));
+        QImage inverted = Decode(second);
+        inverted.invertPixels();
+        EXPECT_EQ(Rgb(Decode(folder + QStringLiteral("/second.tif"))), Rgb(inverted));
+    }
+}
+
+TEST_F(ConvertProgram, AnExistingOutputIsReplacedOnlyWithOverwrite) {
+    const QString out = Path(QStringLiteral("kept.png"));
+    const Picture before = Fixture().mirrored(false, true);
+    ASSERT_TRUE(Save(before, out));
+    const QByteArray bytes = [&] {
+        QFile file(out);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    const RunResult refused =
+        RunConvert({m_input, QStringLiteral("--invert"), QStringLiteral("-o"), out});
+    EXPECT_EQ(refused.exitCode, 4);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--overwrite"))) << refused.err.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+
+    const RunResult replaced =
+        RunConvert({m_input, QStringLiteral("--invert"), QStringLiteral("--overwrite"),
+                    QStringLiteral("-o"), out});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_EQ(Rgb(Decode(out)), Rgb(Expected([](PictureEditor& e) { e.Invert(); })));
+}
+
+TEST_F(ConvertProgram, AFailedSaveExitsFourAndLeavesNoFile) {
+    const QString out = Path(QStringLiteral("missing-folder/out.png"));
+    const RunResult run = RunConvert({m_input, QStringLiteral("-o"), out});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("(error 900)"))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(ConvertProgram, InfoPrintsOneLinePerInputAndTimePrintsEachStep) {
+    const QString bmp = Path(QStringLiteral("b.bmp"));
+    ASSERT_TRUE(Save(Fixture().scaled(5, 3), bmp));
+    const QString missing = Path(QStringLiteral("missing.png"));
+    const RunResult info = RunConvert({QStringLiteral("--info"), m_input, missing, bmp});
+    EXPECT_EQ(info.exitCode, 3);
+    const QStringList lines = info.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << info.out.toStdString();
+    const auto sizeOf = [](const QString& path) {
+        return FormatByteSize(static_cast<double>(QFileInfo(path).size()));
+    };
+    EXPECT_EQ(lines[0], QStringLiteral("%1\tPNG\t23 x 17\t%2").arg(m_input, sizeOf(m_input)));
+    EXPECT_EQ(lines[1], QStringLiteral("%1\tBMP\t5 x 3\t%2").arg(bmp, sizeOf(bmp)));
+    EXPECT_TRUE(info.err.contains(missing)) << info.err.toStdString();
+
+    const RunResult timed =
+        RunConvert({m_input, QStringLiteral("--grayscale"), QStringLiteral("--time"),
+                    QStringLiteral("-o"), Path(QStringLiteral("t.png"))});
+    EXPECT_EQ(timed.exitCode, 0);
+    const QStringList steps = timed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(steps.size(), 3) << timed.out.toStdString();
+    EXPECT_TRUE(steps[0].startsWith(m_input + QStringLiteral(": load ")));
+    EXPECT_TRUE(steps[1].startsWith(m_input + QStringLiteral(": grayscale ")));
+    EXPECT_TRUE(steps[2].startsWith(m_input + QStringLiteral(": save ")));
+    EXPECT_TRUE(steps[2].endsWith(QStringLiteral(" ms")));
+}
+
+} // namespace
+} // namespace orv::convert
