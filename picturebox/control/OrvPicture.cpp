@@ -49,6 +49,10 @@ OrvPicture::OrvPicture(QWidget* parent) : QWidget(parent), m_osdFont(DefaultOSDF
     m_updateTimer.setSingleShot(true);
     connect(&m_updateTimer, &QTimer::timeout, this, &OrvPicture::OnUpdateTimer);
     m_document.BackColorRgb = OleColorToRgb(m_backColor);
+    m_editor.SetProgress({[this](int32_t max, const QString& d) { emit ProcessInit(max, d); },
+                          [this](int32_t value, const QString& d) { emit Process(value, d); },
+                          [this](const QString& d) { emit ProcessComplete(d); },
+                          [] { QCoreApplication::processEvents(); }});
 }
 
 OrvPicture::~OrvPicture() = default;

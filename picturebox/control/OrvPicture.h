@@ -6,10 +6,13 @@
 #include "picturebox/control/FrameComposer.h"
 #include "picturebox/control/OleDataObject.h"
 #include "picturebox/control/PictureDocument.h"
+#include "picturebox/control/PictureEditor.h"
 #include "picturebox/control/PictureSaver.h"
 #include "picturebox/format/FormatRegistry.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/geometry/ViewGeometry.h"
+#include "picturebox/imaging/Combine.h"
+#include "picturebox/imaging/Flip.h"
 
 #include <QCursor>
 #include <QFont>
@@ -29,8 +32,6 @@ enum BoxStyles : int32_t { Outlined = 0, Filled = 1 };
 enum BorderStyleEnum : int16_t { NoBorder = 0, NormalBorder = 1 };
 enum DropModes : int16_t { DropModeNone = 0, DropModeManual = 1 };
 enum JpegLoadQualities : int32_t { STANDARD = 0, FAST = 1, ACCURATE = 2 };
-enum FlipOrientations : int32_t { Horizontal = 0, Verticle = 1, Hor_And_Vert = 2 };
-enum ECombinationTypeConstants : int32_t { eAdd = 1, eLightest = 2, eDarkest = 3 };
 
 // Drawing modes the control's drawing methods carry out; any other value draws as copy pen.
 inline constexpr int16_t kDrawModeInvert = 6;
@@ -253,6 +254,28 @@ public:
     // Starts a drag from the control; the OLEStartDrag handler fills the data.
     void OLEDrag();
 
+    // ---- Image processing (OrvPictureEdit.cpp) ----
+    // Each works on the source picture in place, raises the progress events and redraws.
+    // Errors of the image processor (OrvError) reach the caller.
+    void Invert();
+    void Flip(int32_t Orientation);
+    void ApplyFilter(int32_t FilterType, int32_t FilterWeight = 1);
+    void Darken(int32_t Amount = 240);
+    void Lighten(int32_t Amount = 10);
+    void Grayscale();
+    void AddNoise(int32_t Percent = 50, bool bRandom = true);
+    void BlackAndWhite();
+    void Resample(int32_t lW, int32_t lH);
+    // Asks for the hue with the colourise dialog; a cancelled dialog changes nothing.
+    void Colourise();
+    bool LoadPalette(const QString& StrFile);
+    void CombinePictures(const Picture& Picture1, const Picture& Picture2,
+                         int32_t CombinationType = eAdd, float Multiplier1 = 0.5f,
+                         float Multiplier2 = 0.5f, int32_t Offset1 = 0, int32_t Offset2 = 0);
+    void AddCustomFilter(const FilterArray2D& Array2D);
+    bool Rotate(bool ClockWise);
+    PictureEditor& Editor() { return m_editor; }
+
     // ---- Interface and persistence (OrvPictureProperties.cpp) ----
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag) const;
@@ -343,6 +366,7 @@ private:
     void ShowAboutOnceInDesignMode();
 
     PictureDocument m_document;
+    PictureEditor m_editor{m_document};
     FormatRegistry m_formats;
     modFreeImage::Session m_freeImage;
     FrameComposer m_composer;

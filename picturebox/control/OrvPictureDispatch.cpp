@@ -57,12 +57,6 @@ DispatchMember ReadOnly(const char* name, int32_t dispid, Invoker get) {
     return {QString::fromLatin1(name), dispid, true, std::move(get), nullptr};
 }
 
-// A member of the interface whose work belongs to the image processor, which is not part of
-// this control yet: calling it raises 438.
-DispatchMember NotCarriedOut(const char* name, int32_t dispid) {
-    return {QString::fromLatin1(name), dispid, false, nullptr, nullptr};
-}
-
 // A Boolean property with plain getter and setter.
 template <typename Get, typename Set>
 DispatchMember Flag(const char* name, int32_t dispid, Get get, Set set) {
@@ -286,8 +280,14 @@ std::vector<DispatchMember> BuildMembers() {
     m.push_back(Method("FreeImageLoadPatternExt", 0x60030113, [](C& c, Args&) {
         return QVariant(c.Formats().FreeImageLoadPatternExt());
     }));
-    m.push_back(NotCarriedOut("Invert", 0x60030114));
-    m.push_back(NotCarriedOut("Flip", 0x60030115));
+    m.push_back(Method("Invert", 0x60030114, [](C& c, Args&) {
+        c.Invert();
+        return QVariant();
+    }));
+    m.push_back(Method("Flip", 0x60030115, [](C& c, Args& a) {
+        c.Flip(Req(a, 0).toInt());
+        return QVariant();
+    }));
     m.push_back(ReadOnly("LastErrorCode", 0x680300b4,
                          [](C& c, Args&) { return QVariant(c.LastErrorCode()); }));
     m.push_back(ReadOnly("LastErrorDescription", 0x680300b3,
@@ -325,17 +325,61 @@ std::vector<DispatchMember> BuildMembers() {
     }));
     m.push_back(
         Flag("IgnoreOffsetBorder", 0x680300ad, &C::IgnoreOffsetBorder, &C::SetIgnoreOffsetBorder));
-    m.push_back(NotCarriedOut("ApplyFilter", 0x6003011f));
-    m.push_back(NotCarriedOut("Darken", 0x60030120));
-    m.push_back(NotCarriedOut("Lighten", 0x60030121));
-    m.push_back(NotCarriedOut("Grayscale", 0x60030122));
-    m.push_back(NotCarriedOut("AddNoise", 0x60030123));
-    m.push_back(NotCarriedOut("BlackAndWhite", 0x60030124));
-    m.push_back(NotCarriedOut("Resample", 0x60030125));
-    m.push_back(NotCarriedOut("Colourise", 0x60030127));
-    m.push_back(NotCarriedOut("LoadPalette", 0x60030128));
-    m.push_back(NotCarriedOut("CombinePictures", 0x60030129));
-    m.push_back(NotCarriedOut("AddCustomFilter", 0x6003012a));
+    m.push_back(Method("ApplyFilter", 0x6003011f, [](C& c, Args& a) {
+        c.ApplyFilter(Req(a, 0).toInt(), Opt(a, 1, 1).toInt());
+        return QVariant();
+    }));
+    m.push_back(Method("Darken", 0x60030120, [](C& c, Args& a) {
+        c.Darken(Opt(a, 0, 240).toInt());
+        return QVariant();
+    }));
+    m.push_back(Method("Lighten", 0x60030121, [](C& c, Args& a) {
+        c.Lighten(Opt(a, 0, 10).toInt());
+        return QVariant();
+    }));
+    m.push_back(Method("Grayscale", 0x60030122, [](C& c, Args&) {
+        c.Grayscale();
+        return QVariant();
+    }));
+    m.push_back(Method("AddNoise", 0x60030123, [](C& c, Args& a) {
+        c.AddNoise(Opt(a, 0, 50).toInt(), Opt(a, 1, true).toBool());
+        return QVariant();
+    }));
+    m.push_back(Method("BlackAndWhite", 0x60030124, [](C& c, Args&) {
+        c.BlackAndWhite();
+        return QVariant();
+    }));
+    m.push_back(Method("Resample", 0x60030125, [](C& c, Args& a) {
+        c.Resample(Req(a, 0).toInt(), Req(a, 1).toInt());
+        return QVariant();
+    }));
+    m.push_back(Method("Colourise", 0x60030127, [](C& c, Args&) {
+        c.Colourise();
+        return QVariant();
+    }));
+    m.push_back(Method("LoadPalette", 0x60030128, [](C& c, Args& a) {
+        return QVariant(c.LoadPalette(Req(a, 0).toString()));
+    }));
+    m.push_back(Method("CombinePictures", 0x60030129, [](C& c, Args& a) {
+        c.CombinePictures(Req(a, 0).value<QImage>(), Req(a, 1).value<QImage>(),
+                          Opt(a, 2, int{eAdd}).toInt(), Opt(a, 3, 0.5f).toFloat(),
+                          Opt(a, 4, 0.5f).toFloat(), Opt(a, 5, 0).toInt(), Opt(a, 6, 0).toInt());
+        return QVariant();
+    }));
+    m.push_back(Method("AddCustomFilter", 0x6003012a, [](C& c, Args& a) {
+        // The kernel arrives as a list of rows (first index), each a list of numbers.
+        const QVariantList rows = Req(a, 0).toList();
+        const int32_t columns = rows.isEmpty() ? 0 : static_cast<int32_t>(rows[0].toList().size());
+        FilterArray2D kernel(0, static_cast<int32_t>(rows.size()) - 1, 0, columns - 1);
+        for (int32_t i = 0; i < rows.size(); ++i) {
+            const QVariantList row = rows[i].toList();
+            for (int32_t j = 0; j < columns && j < row.size(); ++j) {
+                kernel(i, j) = static_cast<int16_t>(row[j].toInt());
+            }
+        }
+        c.AddCustomFilter(kernel);
+        return QVariant();
+    }));
     m.push_back(Method("ShellExecute", 0x6003012b, [](C& c, Args& a) {
         return QVariant(c.ShellExecute(Req(a, 0).toString(), Req(a, 1).toString(),
                                        Opt(a, 2, QString()).toString(),
@@ -349,7 +393,8 @@ std::vector<DispatchMember> BuildMembers() {
     m.push_back(Property(
         "ZoomType", 0x680300ab, [](C& c, Args&) { return QVariant(c.ZoomType()); },
         [](C& c, const QVariant& v) { c.SetZoomType(v.toInt()); }));
-    m.push_back(NotCarriedOut("Rotate", 0x6003012c));
+    m.push_back(Method("Rotate", 0x6003012c,
+                       [](C& c, Args& a) { return QVariant(c.Rotate(Req(a, 0).toBool())); }));
     m.push_back(Flag("AutoRedraw", 0x680300aa, &C::AutoRedraw, &C::SetAutoRedraw));
     m.push_back(Flag("VisualZoom", 0x680300a9, &C::VisualZoom, &C::SetVisualZoom));
     m.push_back(Property(

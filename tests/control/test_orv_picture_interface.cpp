@@ -420,12 +420,39 @@ TEST_F(Dispatch, FailuresOfLateBoundCalls) {
     EXPECT_EQ(ErrorNumber([&] { Call("DrawLine", {1, 2, 3}); }), 449);
     EXPECT_EQ(ErrorNumber([&] { Put("PictureW", 5.0); }), 383);
     EXPECT_EQ(ErrorNumber([&] { Put("Cls", 1); }), 438);
-    // The image processor's members are declared but not carried out by the control yet.
-    for (const char* name : {"Invert", "Flip", "ApplyFilter", "Darken", "Lighten", "Grayscale",
-                             "AddNoise", "BlackAndWhite", "Resample", "Colourise", "LoadPalette",
-                             "CombinePictures", "AddCustomFilter", "Rotate"}) {
-        EXPECT_EQ(ErrorNumber([&] { Call(name); }), 438) << name;
-    }
+    EXPECT_EQ(ErrorNumber([&] { Call("Flip"); }), 449);
+    EXPECT_EQ(ErrorNumber([&] { Call("LoadPalette", {QStringLiteral("/no/such.pal")}); }), 101);
+}
+
+TEST_F(Dispatch, ImageMembersWorkOnThePicture) {
+    Put("Picture", GradientPicture(4, 2));
+    const QRgb topLeft = control.GetPicture().pixel(0, 0);
+    Call("Rotate", {true});
+    EXPECT_EQ(control.OrgPictureWidth(), 2);
+    EXPECT_EQ(control.GetPicture().pixel(1, 0), topLeft); // clockwise: top-left goes top-right
+    Call("Rotate", {false});
+    EXPECT_EQ(control.GetPicture().pixel(0, 0), topLeft);
+    Call("Invert");
+    EXPECT_EQ(control.GetPicture().pixel(0, 0),
+              qRgb(255 - qRed(topLeft), 255 - qGreen(topLeft), 255 - qBlue(topLeft)));
+    Call("Invert");
+    Call("Flip", {1});
+    EXPECT_EQ(control.GetPicture().pixel(0, 1), topLeft);
+    Call("Resample", {8, 4});
+    EXPECT_EQ(control.OrgPictureWidth(), 8);
+    QSignalSpy init(&control, &OrvPicture::ProcessInit);
+    QSignalSpy complete(&control, &OrvPicture::ProcessComplete);
+    Call("Grayscale");
+    EXPECT_EQ(init.count(), 1);
+    EXPECT_EQ(complete.count(), 1);
+    const QRgb grey = control.GetPicture().pixel(3, 2);
+    EXPECT_EQ(qRed(grey), qGreen(grey));
+    const QVariantList identity{QVariantList{0, 0, 0}, QVariantList{0, 1, 0},
+                                QVariantList{0, 0, 0}};
+    const QImage before = control.GetPicture();
+    Call("AddCustomFilter", {QVariant(identity)});
+    Call("ApplyFilter", {13});
+    EXPECT_EQ(control.GetPicture(), before);
 }
 
 TEST(OrvPictureDefaults, ANewControlStartsWithTheDocumentedValues) {
