@@ -26,8 +26,11 @@ struct RunResult {
     QString err;
 };
 
+// ORV_BIN_DIR from the environment, else the folder this build writes programs to.
 QString BinDir() {
-    return QString::fromLocal8Bit(qgetenv("ORV_BIN_DIR"));
+    const QByteArray fromEnvironment = qgetenv("ORV_BIN_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(ORV_BUILD_BIN_DIR)
+                                     : QString::fromLocal8Bit(fromEnvironment);
 }
 
 RunResult RunConvert(const QStringList& arguments) {
@@ -75,7 +78,6 @@ Picture Decode(const QString& path) {
 class ConvertProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(BinDir().isEmpty()) << "ORV_BIN_DIR is not set";
         ASSERT_TRUE(QFileInfo::exists(BinDir() + QStringLiteral("/orvconvert")));
         ASSERT_TRUE(m_dir.isValid());
         m_input = Path(QStringLiteral("in.png"));
