@@ -54,6 +54,9 @@ public:
     int32_t SlideInterval = 5000;
     bool ListNavigating = false;
     bool ListSelectOnly = false;
+    // The repeat memory of the last filter or plug-in command.
+    int32_t LastFilter = 0;
+    bool LastFilterIsPlugin = false;
     ResizeDialogValues ResizeValues;
 
     // ---- Parts of the window (for handlers and tests) ----
@@ -97,6 +100,17 @@ public:
     // Key-down dispatch with a virtual-key code and the modifier mask (Shift 1, Ctrl 2, Alt 4).
     void KeybHandler(int16_t& KeyCode, int16_t& Shift);
     void KeybHandlerUP(int16_t& KeyCode, int16_t& Shift);
+    // Runs a call into the picture control; an error it raises is shown as its description and
+    // number (critical icon) and the program goes on. False when it raised one.
+    bool RunControlCall(const std::function<void()>& call);
+    void SetRepeatFilterMenu();
+    void mnuRepeatLastFilter_Click();
+    void mnuWebSafe_Click();
+    void mnuResampleToZoom_Click();
+    void mnuResize_Click();
+    // Resizes the picture to width x height unless it has that size, with the restore on
+    // failure and the zoom afterwards.
+    void ResampleTo(int32_t width, int32_t height);
     // The picture control's OSDDraw: zoom texts say what the zoom is relative to.
     void OnOSDDraw(QString& OSDString, bool& Cancel);
     // The context menu, at client position (x, y) of the picture; (0, 0) means one third of
@@ -120,6 +134,7 @@ protected:
 
 private:
     void RegisterCommands();
+    void RegisterImageCommands();
     void BuildToolbar();
     void BuildStatusBar();
     void WireMenus();

@@ -86,6 +86,7 @@ void frmMain::RegisterCommands() {
              close();
          }},
     };
+    RegisterImageCommands();
     m_slideTimer.setInterval(SlideInterval);
     connect(&m_slideTimer, &QTimer::timeout, this, &frmMain::SlideTimer_Timer);
 }
