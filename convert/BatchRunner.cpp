@@ -109,6 +109,9 @@ int BatchRunner::Run() {
     }
 
     QDir().mkpath(m_options.folder);
+    // Pictures run in parallel; a single picture gets the threads for its filter passes instead.
+    const int workers = std::min(threads, total);
+    const int32_t editorThreads = total == 1 ? threads : 1;
     std::vector<Outcome> outcomes(static_cast<size_t>(total));
     std::atomic<int> next{0};
     std::mutex report;
@@ -120,7 +123,8 @@ int BatchRunner::Run() {
                 const std::lock_guard lock(report);
                 ShowBar(done, total, input);
             }
-            Outcome outcome = ProcessFile(input, OutputPathFor(m_options, input), 1, false);
+            Outcome outcome =
+                ProcessFile(input, OutputPathFor(m_options, input), editorThreads, false);
             const std::lock_guard lock(report);
             ++done;
             ClearStatus();
@@ -130,7 +134,6 @@ int BatchRunner::Run() {
             outcomes[static_cast<size_t>(i)] = std::move(outcome);
         }
     };
-    const int workers = std::min(threads, total);
     std::vector<std::thread> pool;
     for (int i = 1; i < workers; ++i) {
         pool.emplace_back(work);
