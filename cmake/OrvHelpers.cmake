@@ -16,7 +16,8 @@ endfunction()
 # Builds a GoogleTest program and registers each of its tests with CTest. Discovery runs
 # just before the tests (PRE_TEST) so that it sees the same environment. With QT the program
 # uses the project's test main, which creates a QApplication on the offscreen platform with a
-# private HOME and XDG folders; without it, plain gtest_main.
+# private HOME and XDG folders; without it, plain gtest_main. Tests find the built programs and
+# data through ORV_BIN_DIR. (One variable only: a list would be split into separate properties.)
 function(orv_add_gtest name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -31,7 +32,7 @@ function(orv_add_gtest name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_BIN_DIR=${ORV_BIN_DIR}"
+        PROPERTIES ENVIRONMENT "ORV_BIN_DIR=${ORV_BIN_DIR}"
                    TIMEOUT 300)
 endfunction()
 
