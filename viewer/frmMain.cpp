@@ -19,14 +19,14 @@
 namespace orv::viewer {
 namespace {
 
-struct ToolbarButtonSpec {
+struct ToolbarButtonEntry {
     const char* key;
     const char* tooltip;
     const char* icon;
     const char* dropDownMenu; // menu popped up by a drop-down button, or nullptr
 };
 
-constexpr ToolbarButtonSpec kToolbarButtons[] = {
+constexpr ToolbarButtonEntry kToolbarButtons[] = {
     {"open", "Open... (CTRL+O)", "open", nullptr},
     {"save", "Save (CTRL+S)", "save", nullptr},
     {"saveas", "Save As... (CTRL+SHIFT+S)", "saveas", nullptr},
@@ -139,14 +139,14 @@ void frmMain::BuildToolbar() {
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(16, 16));
-    for (const ToolbarButtonSpec& spec : kToolbarButtons) {
+    for (const ToolbarButtonEntry& entry : kToolbarButtons) {
         auto* button = new QToolButton(m_toolbar);
-        const QString key = QString::fromLatin1(spec.key);
+        const QString key = QString::fromLatin1(entry.key);
         button->setObjectName(key);
-        button->setToolTip(QString::fromLatin1(spec.tooltip));
+        button->setToolTip(QString::fromLatin1(entry.tooltip));
         button->setAutoRaise(true);
-        if (spec.dropDownMenu != nullptr) {
-            button->setMenu(m_menus.Menu(QString::fromLatin1(spec.dropDownMenu)));
+        if (entry.dropDownMenu != nullptr) {
+            button->setMenu(m_menus.Menu(QString::fromLatin1(entry.dropDownMenu)));
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
         m_toolbar->addWidget(button);
