@@ -3,6 +3,7 @@
 // overhead over the decode is a ratio that holds on a noisy machine.
 
 #include "picturebox/control/OrvPicture.h"
+#include "picturebox/format/PictureDecoder.h"
 
 #include <FreeImage.h>
 #include <QApplication>
@@ -46,6 +47,17 @@ void BM_ControlLoadFreeImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ControlLoadFreeImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The decoder alone (detection, header check, decode, conversion), without the control.
+void BM_DecoderOnly(benchmark::State& state) {
+    const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+    orv::modFreeImage::Session session;
+    for (auto _ : state) {
+        orv::modFreeImage::DecodeResult result = orv::modFreeImage::DecodeFile(path, {});
+        benchmark::DoNotOptimize(result.pixels.Data());
+    }
+}
+BENCHMARK(BM_DecoderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareFreeImageLoad(benchmark::State& state) {
     const QByteArray path = QFile::encodeName(g_jpegPath);
