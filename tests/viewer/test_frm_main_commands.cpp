@@ -4,9 +4,11 @@
 #include "common/core/OrvError.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -123,6 +125,50 @@ TEST_F(ViewerTest, AnErrorOfTheControlIsShownAndTheProgramGoesOn) {
     EXPECT_FALSE(window->RunControlCall([] { throw OrvError(5, "Bad size", "OrvPicture"); }));
     EXPECT_EQ(dialogs.MsgBoxTexts().last(), QStringLiteral("Bad size\r\nCode 5"));
     EXPECT_EQ(dialogs.Calls().last().style, 16);
+}
+
+} // namespace
+} // namespace orv::viewer
+
+namespace orv::viewer {
+namespace {
+
+using testing::ViewerTest;
+
+// Counts the context menus that open, closing each at once.
+class MenuWatcher : public QObject {
+public:
+    explicit MenuWatcher(QMenu* menu) : m_menu(menu) {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            ++shown;
+            QTimer::singleShot(0, m_menu, &QMenu::close);
+        });
+    }
+    int shown = 0;
+
+private:
+    QMenu* m_menu;
+};
+
+TEST_F(ViewerTest, RightClickOpensTheContextMenuButARightDragZoomDoesNot) {
+    auto window = Start(AddPicture(QStringLiteral("a.png"), 20, 10));
+    ASSERT_TRUE(window);
+    OrvPicture* picture = window->Picture();
+    MenuWatcher watcher(window->Menus().FileMenu());
+    const QPoint at(picture->width() / 2, picture->height() / 2);
+
+    QTest::mouseClick(picture, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_EQ(watcher.shown, 1);
+    EXPECT_EQ(picture->ZoomType(), 4); // put back after the menu closed
+
+    const int16_t zoom = picture->Zoom();
+    QTest::mousePress(picture, Qt::RightButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at.x(), at.y() - 30), picture->mapToGlobal(at),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &move);
+    QTest::mouseRelease(picture, Qt::RightButton, Qt::NoModifier, QPoint(at.x(), at.y() - 30));
+    EXPECT_NE(picture->Zoom(), zoom);
+    EXPECT_EQ(watcher.shown, 1);
 }
 
 } // namespace
