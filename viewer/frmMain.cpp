@@ -205,7 +205,6 @@ void frmMain::WireMenus() {
         if (!m_commands.contains(name)) {
             // Commands brought by other parts of the viewer: disabled until then.
             action->setEnabled(false);
-            action->setProperty("orvNoCommand", true);
             continue;
         }
         connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
@@ -218,8 +217,9 @@ void frmMain::WireMenus() {
 }
 
 void frmMain::SetCommandEnabled(const QString& name, bool enabled) {
+    // A submenu is always usable; an entry only once it has its command.
     QAction* action = m_menus.Action(name);
-    if (action != nullptr && !action->property("orvNoCommand").toBool()) {
+    if (action != nullptr && (action->menu() != nullptr || m_commands.contains(name))) {
         action->setEnabled(enabled);
     }
 }

@@ -1,3 +1,4 @@
+#include "DibFixtures.h"
 #include "common/core/OrvError.h"
 #include "common/core/Rounding.h"
 #include "picturebox/imaging/Combine.h"
@@ -18,26 +19,8 @@ namespace {
 
 using imaging::RotateQuarter;
 
-cDIBSection RandomDib(int32_t w, int32_t h, uint32_t seed) {
-    cDIBSection dib;
-    dib.Create(w, h);
-    std::mt19937 rng(seed);
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < 3 * w; ++x) {
-            dib.View().Row(y)[x] = static_cast<uint8_t>(rng());
-        }
-    }
-    return dib;
-}
-
-std::vector<uint8_t> Pixels(const cDIBSection& dib) {
-    std::vector<uint8_t> out;
-    for (int32_t y = 0; y < dib.Height(); ++y) {
-        const uint8_t* row = dib.View().Row(y);
-        out.insert(out.end(), row, row + 3 * dib.Width());
-    }
-    return out;
-}
+using testing::Pixels;
+using testing::RandomDib;
 
 // The pixel at (x, y) as seen on screen (y from the top) of a bottom-up DIB, as 0xRRGGBB.
 uint32_t Screen(const cDIBSection& dib, int32_t x, int32_t y) {

@@ -1,3 +1,4 @@
+#include "DibFixtures.h"
 #include "common/core/OrvError.h"
 #include "picturebox/imaging/PaletteReduce.h"
 #include "picturebox/imaging/cDIBSection.h"
@@ -145,26 +146,8 @@ struct Events : imaging::ProgressSink {
     void Complete(int32_t, const std::string& d) override { log.push_back("complete " + d); }
 };
 
-cDIBSection RandomPicture(int32_t w, int32_t h, uint32_t seed) {
-    cDIBSection dib;
-    dib.Create(w, h);
-    std::mt19937 rng(seed);
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < 3 * w; ++x) {
-            dib.View().Row(y)[x] = static_cast<uint8_t>(rng());
-        }
-    }
-    return dib;
-}
-
-std::vector<uint8_t> Pixels(const cDIBSection& dib) {
-    std::vector<uint8_t> out;
-    for (int32_t y = 0; y < dib.Height(); ++y) {
-        const uint8_t* row = dib.View().Row(y);
-        out.insert(out.end(), row, row + 3 * dib.Width());
-    }
-    return out;
-}
+using testing::Pixels;
+using testing::RandomDib;
 
 // The diffusion written out plainly: column-outer, in place on the picture, the plain
 // ClosestIndex, every share added and clamped where it lands.
@@ -216,7 +199,7 @@ TEST(Palette, DiffusionMatchesPlainArithmetic) {
         // Small pictures, and one spanning several bands of columns and blocks of rows.
         for (const auto& [w, h] :
              {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1}, std::pair{530, 150}}) {
-            cDIBSection target = RandomPicture(w, h, 11);
+            cDIBSection target = RandomDib(w, h, 11);
             const std::vector<uint8_t> expected = PlainDiffusion(target, palette);
             cDIBSection work;
             work.Create(w, h);
@@ -236,7 +219,7 @@ TEST(Palette, DiffusionMatchesPlainArithmetic) {
 
 TEST(Palette, DiffusionOutputsOnlyPaletteColours) {
     const cPalette palette = WebSafe();
-    cDIBSection target = RandomPicture(64, 48, 3);
+    cDIBSection target = RandomDib(64, 48, 3);
     cDIBSection work;
     work.Create(64, 48);
     Events events;
@@ -275,7 +258,7 @@ TEST(Palette, PaletteColoursComeBackUnchanged) {
 
 TEST(Palette, MappingWithoutDiffusionTakesNearestColour) {
     const cPalette palette = WebSafe();
-    cDIBSection picture = RandomPicture(9, 4, 8);
+    cDIBSection picture = RandomDib(9, 4, 8);
     const std::vector<uint8_t> before = Pixels(picture);
     imaging::MapToPalette(picture.View(), palette);
     const std::vector<uint8_t> after = Pixels(picture);
@@ -291,8 +274,8 @@ TEST(Palette, MappingWithoutDiffusionTakesNearestColour) {
 TEST(Palette, UnusablePaletteIsRefusedUntouched) {
     const cPalette unusable[] = {cPalette(), PaletteOf("255 255 255\r\n255 255 255\r\n")};
     for (const cPalette& palette : unusable) {
-        cDIBSection target = RandomPicture(5, 4, 2);
-        cDIBSection work = RandomPicture(5, 4, 9);
+        cDIBSection target = RandomDib(5, 4, 2);
+        cDIBSection work = RandomDib(5, 4, 9);
         const std::vector<uint8_t> before = Pixels(target);
         const std::vector<uint8_t> workBefore = Pixels(work);
         Events events;
@@ -303,8 +286,8 @@ TEST(Palette, UnusablePaletteIsRefusedUntouched) {
         EXPECT_EQ(Pixels(work), workBefore);
         EXPECT_TRUE(events.log.empty());
     }
-    cDIBSection target = RandomPicture(5, 4, 2);
-    cDIBSection work = RandomPicture(4, 4, 2);
+    cDIBSection target = RandomDib(5, 4, 2);
+    cDIBSection work = RandomDib(4, 4, 2);
     Events events;
     EXPECT_THROW(imaging::ApplyPaletteDiffusion(target.View(), work.View(), WebSafe(), events),
                  OrvError);
