@@ -125,6 +125,11 @@ public:
     QTimer& SlideTimer() { return m_slideTimer; }
     // A layout pass: places the error label and the cover panel.
     void LayoutPass();
+    // ---- Plug-ins (frmMainPlugins.cpp) ----
+    // Fills the Plugins submenu from the plug-in folder; safe to run again.
+    void LoadPlugins();
+    QString GetPluginName(const QString& DLLPath);
+    void mnuPlugin_Click(int16_t Index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -135,6 +140,8 @@ protected:
 private:
     void RegisterCommands();
     void RegisterImageCommands();
+    void RegisterPluginCommand(int index);
+    QString PluginFolder() const;
     void BuildToolbar();
     void BuildStatusBar();
     void WireMenus();

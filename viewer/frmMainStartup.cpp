@@ -248,6 +248,7 @@ bool frmMain::Form_Load() {
     if (m_picture->CurrentFile().isEmpty()) {
         PictureLoaded(QString(), -1);
     }
+    LoadPlugins();
     m_focusTimer.start();
     StartupLock = false;
     LayoutPass();
