@@ -75,7 +75,8 @@ int32_t ShellRun(const QString& File, const QString& Folder, QWidget* Owner,
 
 bool ShowInFileManager(const QString& Path) {
     const QString absolute = QFileInfo(Path).absoluteFilePath();
-    if (Desktop().ShowItems({QUrl::fromLocalFile(absolute).toString()}, QString())) {
+    if (Desktop().ShowItems({QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)},
+                            QString())) {
         return true;
     }
     return Desktop().OpenUrl(QUrl::fromLocalFile(FolderOfPath(absolute)));
