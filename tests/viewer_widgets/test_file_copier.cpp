@@ -2,6 +2,7 @@
 // cancelling, moves, and the target never left half-written or silently replaced.
 
 #include "common/Format.h"
+#include "common/Paths.h"
 #include "picturebox/control/PropertyBag.h"
 #include "viewer/widgets/FileCopier.h"
 
@@ -187,6 +188,21 @@ TEST_F(CopyEngineTest, AMoveOnOneFileSystemRenames) {
     EXPECT_EQ(Read(Path("taken.bin")), Pattern(50000));
     EXPECT_FALSE(QFileInfo::exists(Path("full.bin")));
     EXPECT_TRUE(infos.empty());
+}
+
+TEST_F(CopyEngineTest, AMoveAcrossFileSystemsCopiesInBlocksThenDeletesTheSource) {
+    // /dev/shm is a file system of its own on most Linux machines.
+    QTemporaryDir other(QStringLiteral("/dev/shm/orv-move-XXXXXX"));
+    if (!other.isValid() || DriveRootOfPath(other.path()) == DriveRootOfPath(dir.path())) {
+        GTEST_SKIP() << "no second file system to move to";
+    }
+    Write(Path("src.bin"), Pattern(40000));
+    const QString target = other.filePath(QStringLiteral("dst.bin"));
+    EXPECT_EQ(engine.MoveFile(Path("src.bin"), target, 16384, false), CopyOk);
+    EXPECT_EQ(infos.size(), 2u);
+    EXPECT_EQ(Read(target), Pattern(40000));
+    EXPECT_FALSE(QFileInfo::exists(Path("src.bin")));
+    EXPECT_TRUE(QDir(other.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }
 
 TEST(FileCopier, TheBarInvertsWhatItCoversAndTheCopyReportsThroughInfo) {
