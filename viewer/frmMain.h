@@ -131,6 +131,29 @@ public:
     QString GetPluginName(const QString& DLLPath);
     void mnuPlugin_Click(int16_t Index);
 
+    // ---- File commands (frmMainFile.cpp) ----
+    // The quality handed to the save; below 1 after the quality dialog means it was cancelled.
+    int32_t SaveQuality = 85;
+    // The file the copy dialog copies, and the last copy's full target (reused by the repeat).
+    QString CopySourcePath;
+    QString CopyTargetPath;
+    void mnuSave_Click();
+    void mnuSaveAs_Click();
+    // Copies the current file: an empty strTo asks for a folder, else CopyTargetPath is used.
+    void CopyTo(QString& strTo);
+    void mnuCopyTo_Click();
+    void mnuCopyToSameTargetAsLast_Click();
+    // The File menu's opening check: Repeat Copy To is usable while the last target's folder
+    // exists.
+    void mnuFile_Click();
+    void DeleteCur(bool Recycle);
+    void mnuFindTarget_Click();
+    void mnuSetAsWallPaper_Click();
+    // Outside steps that tests replace: the quality dialog (the chosen quality, or -1), and
+    // starting a program and waiting until it ends.
+    std::function<int32_t(QWidget* owner, int32_t quality)> AskSaveQuality;
+    std::function<void(const QString& program, const QStringList& arguments)> RunProgramAndWait;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -142,6 +165,10 @@ private:
     void RegisterImageCommands();
     void RegisterPluginCommand(int index);
     QString PluginFolder() const;
+    void RegisterFileCommands();
+    // True when the menu entry is enabled and shown (the keys of guarded commands test it).
+    bool IsUsable(const QString& menuName) const;
+    void ShowSaveError();
     void BuildToolbar();
     void BuildStatusBar();
     void WireMenus();

@@ -88,6 +88,7 @@ void frmMain::RegisterCommands() {
     };
     RegisterImageCommands();
     RegisterPluginCommand(0);
+    RegisterFileCommands();
     m_slideTimer.setInterval(SlideInterval);
     connect(&m_slideTimer, &QTimer::timeout, this, &frmMain::SlideTimer_Timer);
 }
@@ -153,8 +154,7 @@ void frmMain::keyReleaseEvent(QKeyEvent* event) {
 void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
     // A command reached by a key whose entry must be usable: enabled and shown.
     const auto runIfUsable = [this](const char* name) {
-        const QAction* action = m_menus.Action(QString::fromLatin1(name));
-        if (action != nullptr && action->isEnabled() && action->isVisible()) {
+        if (IsUsable(QString::fromLatin1(name))) {
             RunCommand(QString::fromLatin1(name));
         }
     };
@@ -186,8 +186,18 @@ void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
         case 13:
             m_picture->SetZoom(100);
             break;
+        case 46:
+            if (IsUsable(QStringLiteral("mnuDelete"))) {
+                DeleteCur(true);
+            }
+            break;
         default:
             break;
+        }
+        break;
+    case kShiftMask:
+        if (KeyCode == 46 && IsUsable(QStringLiteral("mnuDelete"))) {
+            DeleteCur(false);
         }
         break;
     case kCtrlMask:
@@ -225,6 +235,10 @@ void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
         case 80:
             RunCommand(QStringLiteral("mnuPrint"));
             break;
+        case 32:
+            mnuFile_Click();
+            runIfUsable("mnuCopyToSameTargetAsLast");
+            break;
         default:
             break;
         }
@@ -249,6 +263,11 @@ void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
     default:
         break;
     }
+}
+
+bool frmMain::IsUsable(const QString& menuName) const {
+    const QAction* action = m_menus.Action(menuName);
+    return action != nullptr && action->isEnabled() && action->isVisible();
 }
 
 void frmMain::KeybHandlerUP(int16_t& KeyCode, int16_t& Shift) {

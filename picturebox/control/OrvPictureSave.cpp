@@ -4,27 +4,18 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Paths.h"
+#include "common/Shell.h"
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
 
 namespace orv {
 
 namespace {
 
 const QString kSavePictureTitle = QStringLiteral("Save Picture...");
-
-// Shell results: 0 when the file is missing, 31 when no application is associated, and a
-// value above 32 for success.
-constexpr int32_t kShellFileMissing = 0;
-constexpr int32_t kShellNoAssociation = 31;
-constexpr int32_t kShellDone = 33;
 
 } // namespace
 
@@ -83,21 +74,7 @@ bool OrvPicture::SendToClipboard(int32_t PictureType) {
 
 int32_t OrvPicture::ShellExecute(const QString& lPath, const QString& InitDir,
                                  const QString& Parameters, const QString& Operation) {
-    // Parameters have no meaning for a document opened by the desktop; they are not passed on.
-    Q_UNUSED(Parameters);
-    const QString path =
-        QFileInfo(lPath).isRelative() && !InitDir.isEmpty() ? QDir(InitDir).filePath(lPath) : lPath;
-    if (lPath.isEmpty() || !QFileInfo::exists(path)) {
-        return kShellFileMissing;
-    }
-    if (!Operation.isEmpty() &&
-        Operation.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0 &&
-        Operation.compare(QLatin1String("explore"), Qt::CaseInsensitive) != 0) {
-        return kShellNoAssociation;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))
-               ? kShellDone
-               : kShellNoAssociation;
+    return ShellRun(lPath, InitDir, this, Parameters, Operation);
 }
 
 QString OrvPicture::Dialog(const QString& Pattern, int32_t hwndOwner, const QString& initialDir,

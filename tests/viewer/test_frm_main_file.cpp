@@ -1,0 +1,397 @@
+// The main window's file commands: Save, Save As, Copy To, Delete, Find target, wallpaper.
+
+#include "ViewerFixture.h"
+#include "common/DialogService.h"
+#include "common/testing/RecordingDesktop.h"
+#include "picturebox/control/PictureSaver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace orv::viewer {
+namespace {
+
+using testing::ViewerTest;
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class FileCommandsTest : public ViewerTest {
+protected:
+    // Starts on a picture with the quality dialog replaced by a recorder that answers
+    // qualityAnswer.
+    std::unique_ptr<frmMain> StartOn(const QString& path) {
+        auto window = Start(path);
+        if (window) {
+            window->AskSaveQuality = [this](QWidget*, int32_t quality) {
+                qualityAsked.append(quality);
+                return qualityAnswer;
+            };
+        }
+        return window;
+    }
+
+    QString AddJpeg(const QString& name) {
+        QImage image(16, 8, QImage::Format_RGB32);
+        image.fill(QColor(200, 100, 50));
+        const QString path = picturesDir.filePath(name);
+        EXPECT_TRUE(image.save(path, "JPG"));
+        return path;
+    }
+
+    int32_t SaveFilter(const char* ext, const frmMain& window) const {
+        return const_cast<frmMain&>(window).Picture()->Formats().GetSaveFilterIndex(
+            QString::fromLatin1(ext));
+    }
+
+    QList<int32_t> qualityAsked;
+    int32_t qualityAnswer = -1;
+};
+
+TEST_F(FileCommandsTest, SaveOfAJpegAsksTheQualityFirstAndCancelWritesNothing) {
+    const QString path = AddJpeg(QStringLiteral("a.jpg"));
+    auto window = StartOn(path);
+    ASSERT_TRUE(window);
+    const QByteArray before = Read(path);
+    window->Picture()->Invert();
+    QSignalSpy loads(window->Picture(), &OrvPicture::LoadImage);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(qualityAsked, QList<int32_t>{85});
+    EXPECT_EQ(window->SaveQuality, -1);
+    EXPECT_EQ(Read(path), before);
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+
+    qualityAnswer = 40;
+    window->RunCommand(QStringLiteral("mnuSave"));
+    EXPECT_EQ(qualityAsked, (QList<int32_t>{85, 85}));
+    EXPECT_NE(Read(path), before);
+    EXPECT_EQ(window->Picture()->CurrentFile(), path);
+}
+
+TEST_F(FileCommandsTest, SaveOfAFormatThatCannotBeWrittenBecomesSaveAsWithTheFirstFilter) {
+    const QString path = picturesDir.filePath(QStringLiteral("anim.gif"));
+    QFile gif(path);
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    // A 1 x 1 GIF: header, two-colour table, graphic control, image, LZW data, trailer.
+    gif.write(QByteArray::fromHex("47494638396101000100800000000000ffffff21f9040100000000"
+                                  "2c00000000010001000002024401003b"));
+    gif.close();
+    auto window = StartOn(path);
+    ASSERT_TRUE(window);
+    window->mnuSave_Click();
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    const DialogCall& call = dialogs.Calls()[0];
+    EXPECT_EQ(call.kind, DialogCall::Kind::FileDialog);
+    EXPECT_TRUE(call.saveDialog);
+    EXPECT_EQ(call.filterIndex, 1);
+    EXPECT_EQ(call.title, QStringLiteral("Save As.."));
+    EXPECT_EQ(call.fileName, QStringLiteral("anim"));
+    EXPECT_EQ(QDir(call.initialDir).canonicalPath(), QDir(picturesDir.path()).canonicalPath());
+    EXPECT_TRUE(qualityAsked.isEmpty());
+}
+
+TEST_F(FileCommandsTest, SaveAsAddsTheFilterExtensionAndTheWindowFollowsTheNewFile) {
+    auto window = StartOn(AddPicture(QStringLiteral("a.png"), 20, 10));
+    ASSERT_TRUE(window);
+    QTemporaryDir other;
+    qualityAnswer = 90;
+    const int32_t jpg = SaveFilter("JPG", *window);
+    for (const char* typed : {"photo", "photo.jpg", "photo.png"}) {
+        dialogs.QueueFileDialogAnswer(other.filePath(QString::fromLatin1(typed)), jpg);
+        window->mnuSaveAs_Click();
+    }
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("photo.JPG"), QStringLiteral("photo.jpg"),
+                           QStringLiteral("photo.png.JPG")}));
+    EXPECT_EQ(qualityAsked, (QList<int32_t>{85, 85, 85}));
+    const QString last = other.filePath(QStringLiteral("photo.png.JPG"));
+    EXPECT_EQ(window->Picture()->CurrentFile(), last);
+    EXPECT_EQ(window->CurrentFilePath, last);
+    EXPECT_EQ(window->CurrentFileName, QStringLiteral("photo.png.JPG"));
+    EXPECT_EQ(window->File1().FileName(), QStringLiteral("photo.png.JPG"));
+    EXPECT_TRUE(QFileInfo::exists(picturesDir.filePath(QStringLiteral("a.png"))));
+}
+
+TEST_F(FileCommandsTest, SaveAsAsksBeforeOverwritingAndBeforeTheFormatCheckAndTheQuality) {
+    auto window = StartOn(AddPicture(QStringLiteral("a.png"), 20, 10));
+    ASSERT_TRUE(window);
+    const QString existing = AddJpeg(QStringLiteral("b.jpg"));
+    const QByteArray before = Read(existing);
+    qualityAnswer = 70;
+    const QString question = QStringLiteral("File \"") + existing +
+                             QStringLiteral("\"\r\n\r\nAlready exist!\r\n\r\nOverwrite?");
+
+    dialogs.QueueFileDialogAnswer(existing, SaveFilter("JPG", *window));
+    dialogs.QueueMsgBoxAnswer(kIdCancel);
+    window->mnuSaveAs_Click();
+    EXPECT_EQ(dialogs.MsgBoxTexts(), QStringList{question});
+    EXPECT_EQ(dialogs.Calls().last().style, kMbOKCancel | kMbExclamation);
+    EXPECT_TRUE(qualityAsked.isEmpty());
+    EXPECT_EQ(Read(existing), before);
+
+    // A filter position without a format: the question still comes first.
+    dialogs.ClearCalls();
+    dialogs.QueueFileDialogAnswer(existing, 99);
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    window->mnuSaveAs_Click();
+    EXPECT_EQ(dialogs.MsgBoxTexts(),
+              (QStringList{question, QStringLiteral("Cannot save image format!")}));
+    EXPECT_TRUE(qualityAsked.isEmpty());
+    EXPECT_EQ(Read(existing), before);
+
+    dialogs.QueueFileDialogAnswer(existing, SaveFilter("JPG", *window));
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    window->mnuSaveAs_Click();
+    EXPECT_EQ(qualityAsked, QList<int32_t>{85});
+    EXPECT_NE(Read(existing), before);
+}
+
+TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOriginalStays) {
+    const QString path = AddPicture(QStringLiteral("a.png"), 20, 10);
+    auto window = StartOn(path);
+    ASSERT_TRUE(window);
+    const QByteArray before = Read(path);
+    window->Picture()->Saver().SetWriteFunction(
+        [](int32_t, FIBITMAP*, const char*, int32_t) { return false; });
+    window->Picture()->Invert();
+    window->mnuSave_Click();
+    ASSERT_EQ(dialogs.MsgBoxTexts().size(), 1);
+    EXPECT_EQ(dialogs.MsgBoxTexts()[0],
+              QStringLiteral("Unable to save picture.\r\n") +
+                  window->Picture()->LastErrorDescription() + QStringLiteral("\r\nCode ") +
+                  QString::number(kErrSaveFailed) +
+                  QStringLiteral("\r\n\r\nFile may be corrupted ,have incorrect extension, be "
+                                 "very large etc."));
+    EXPECT_EQ(dialogs.Calls()[0].style, window->Picture()->LastErrorFlag());
+    EXPECT_EQ(Read(path), before);
+    EXPECT_EQ(QDir(picturesDir.path()).entryList(QDir::Files), QStringList{"a.png"});
+}
+
+TEST_F(FileCommandsTest, CopyToPicksAFolderRefusesTheSourceItselfAndRepeatsIntoTheLastTarget) {
+    const QString a = AddPicture(QStringLiteral("a.png"), 20, 10);
+    const QString b = AddPicture(QStringLiteral("b.png"), 30, 10);
+    auto window = StartOn(a);
+    ASSERT_TRUE(window);
+    QTemporaryDir target;
+
+    window->mnuCopyTo_Click(); // the picker is cancelled: nothing happens
+    EXPECT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(window->CopyTargetPath.isEmpty());
+
+    dialogs.ClearCalls();
+    dialogs.QueueBrowseFolderAnswer(picturesDir.path());
+    dialogs.QueueBrowseFolderAnswer(target.path());
+    window->RunCommand(QStringLiteral("mnuCopyTo"));
+    ASSERT_EQ(dialogs.Calls().size(), 3);
+    EXPECT_EQ(dialogs.Calls()[0].kind, DialogCall::Kind::BrowseFolder);
+    EXPECT_EQ(dialogs.Calls()[0].title, QStringLiteral("Copy file to.."));
+    EXPECT_EQ(dialogs.Calls()[1].text, QStringLiteral("You cannot copy a file to it self!"));
+    EXPECT_EQ(dialogs.Calls()[2].kind, DialogCall::Kind::BrowseFolder);
+    EXPECT_EQ(Read(target.filePath(QStringLiteral("a.png"))), Read(a));
+    EXPECT_EQ(window->CopySourcePath, a);
+    EXPECT_EQ(window->CopyTargetPath, target.filePath(QStringLiteral("a.png")));
+
+    // After browsing on, the repeat copies the new picture into the same folder, unasked.
+    window->ShowNext();
+    ASSERT_EQ(window->Picture()->CurrentFile(), b);
+    dialogs.ClearCalls();
+    QTest::keyClick(window.get(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_EQ(Read(target.filePath(QStringLiteral("b.png"))), Read(b));
+
+    // A target that exists is replaced only on OK.
+    QFile::remove(target.filePath(QStringLiteral("b.png")));
+    QFile(target.filePath(QStringLiteral("b.png"))).open(QIODevice::WriteOnly);
+    dialogs.QueueMsgBoxAnswer(kIdCancel);
+    window->mnuCopyToSameTargetAsLast_Click();
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].text,
+              QStringLiteral("The target file\r\n\"") + target.filePath(QStringLiteral("b.png")) +
+                  QStringLiteral("\"\r\nAlready exists!\r\n\r\nOverwrite ?"));
+    EXPECT_EQ(dialogs.Calls()[0].title, QStringLiteral("Overwrite?"));
+    EXPECT_EQ(QFileInfo(target.filePath(QStringLiteral("b.png"))).size(), 0);
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    window->mnuCopyToSameTargetAsLast_Click();
+    EXPECT_EQ(Read(target.filePath(QStringLiteral("b.png"))), Read(b));
+}
+
+TEST_F(FileCommandsTest, TheFileMenuOffersTheRepeatOnlyWhileTheLastTargetFolderExists) {
+    auto window = StartOn(AddPicture(QStringLiteral("a.png")));
+    ASSERT_TRUE(window);
+    QAction* repeat = window->Menus().Action(QStringLiteral("mnuCopyToSameTargetAsLast"));
+    QMenu* menu = window->Menus().FileMenu();
+    emit menu->aboutToShow();
+    EXPECT_FALSE(repeat->isEnabled());
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+
+    auto folder = std::make_unique<QTemporaryDir>();
+    dialogs.QueueBrowseFolderAnswer(folder->path());
+    window->mnuCopyTo_Click();
+    emit menu->aboutToShow();
+    EXPECT_TRUE(repeat->isEnabled());
+
+    folder.reset();
+    for (int opening = 0; opening < 2; ++opening) {
+        emit menu->aboutToShow();
+        EXPECT_FALSE(repeat->isEnabled());
+    }
+    EXPECT_EQ(dialogs.MsgBoxTexts(),
+              (QStringList{QStringLiteral("Target doesn't exist any more!"),
+                           QStringLiteral("Target doesn't exist any more!")}));
+    // The key runs the same check and then does nothing.
+    QTest::keyClick(window.get(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.MsgBoxTexts().size(), 3);
+}
+
+class DeleteTest : public FileCommandsTest {
+protected:
+    QString Trashed(const QString& name) const {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               QStringLiteral("/Trash/files/") + name;
+    }
+};
+
+TEST_F(DeleteTest, DeletingSelectsTheNextPictureThenThePreviousThenNone) {
+    const QString a = AddPicture(QStringLiteral("a.png"), 11, 5);
+    const QString b = AddPicture(QStringLiteral("b.png"), 12, 5);
+    const QString c = AddPicture(QStringLiteral("c.png"), 13, 5);
+    auto window = StartOn(b);
+    ASSERT_TRUE(window);
+    window->Menus().Action(QStringLiteral("mnuRecycleBinConfirmation"))->setChecked(false);
+
+    QTest::keyClick(window.get(), Qt::Key_Delete); // the middle one: its follower takes over
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_TRUE(QFileInfo::exists(Trashed(QStringLiteral("b.png"))));
+    EXPECT_EQ(window->Picture()->CurrentFile(), c);
+    EXPECT_EQ(window->Picture()->OrgPictureWidth(), 13);
+
+    window->RunCommand(QStringLiteral("mnuDelete")); // the last one: the one before it
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+    EXPECT_EQ(window->File1().ListIndex(), 0);
+
+    window->DeleteCur(true); // the only one: no picture, no picture commands
+    EXPECT_TRUE(window->Picture()->GetPicture().isNull());
+    EXPECT_FALSE(window->Menus().Action(QStringLiteral("mnuDelete"))->isEnabled());
+    EXPECT_FALSE(window->Menus().Action(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_EQ(QDir(picturesDir.path()).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(DeleteTest, DecliningTheConfirmationKeepsTheFileAndTheSelection) {
+    AddPicture(QStringLiteral("a.png"));
+    const QString b = AddPicture(QStringLiteral("b.png"));
+    auto window = StartOn(b);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->IsChecked(QStringLiteral("mnuRecycleBinConfirmation")));
+    QSignalSpy loads(window->Picture(), &OrvPicture::LoadImage);
+    dialogs.QueueMsgBoxAnswer(kIdNo);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(b));
+    EXPECT_EQ(window->File1().ListIndex(), 1);
+    EXPECT_EQ(loads.count(), 0);
+}
+
+TEST_F(DeleteTest, ShiftDeleteAsksAndRefusesAReadOnlyFile) {
+    const QString a = AddPicture(QStringLiteral("p.png"));
+    const QString b = AddPicture(QStringLiteral("q.png"));
+    auto window = StartOn(a);
+    ASSERT_TRUE(window);
+    const QString question = QStringLiteral(
+        "Delete file\r\n\"p.png\"\r\n\r\nYou will not be able to RESTORE the file ?");
+
+    dialogs.QueueMsgBoxAnswer(kIdCancel);
+    QTest::keyClick(window.get(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.MsgBoxTexts(), QStringList{question});
+    EXPECT_EQ(dialogs.Calls()[0].title, QStringLiteral("DELETE?"));
+    EXPECT_EQ(dialogs.Calls()[0].style, kMbOKCancel | kMbExclamation);
+    EXPECT_TRUE(QFileInfo::exists(a));
+
+    QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    dialogs.ClearCalls();
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    window->DeleteCur(false);
+    EXPECT_EQ(
+        dialogs.MsgBoxTexts(),
+        (QStringList{question, QStringLiteral("File is Read Only, unable to delete!\r\nCode 75")}));
+    EXPECT_EQ(dialogs.Calls()[1].style, kMbCritical);
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+
+    QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    window->DeleteCur(false);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(Trashed(QStringLiteral("p.png"))));
+    EXPECT_EQ(window->Picture()->CurrentFile(), b);
+}
+
+TEST_F(DeleteTest, TheDeleteKeysDoNothingInReadOnlyMode) {
+    const QString a = AddPicture(QStringLiteral("a.png"));
+    auto window = StartOn(a + QStringLiteral(" [/readonly]"));
+    ASSERT_TRUE(window);
+    window->Menus().Action(QStringLiteral("mnuRecycleBinConfirmation"))->setChecked(false);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    QTest::keyClick(window.get(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
+
+TEST_F(FileCommandsTest, FindTargetShowsTheFileInTheFileManagerOrOpensItsFolder) {
+    const QString a = AddPicture(QStringLiteral("a b.png"));
+    auto window = StartOn(QLatin1Char('"') + a + QLatin1Char('"'));
+    ASSERT_TRUE(window);
+    RecordingDesktop desktop;
+    window->RunCommand(QStringLiteral("mnuFindTarget"));
+    ASSERT_EQ(desktop.shownItems.size(), 1);
+    EXPECT_EQ(desktop.shownItems[0],
+              QStringList{QUrl::fromLocalFile(a).toString(QUrl::FullyEncoded)});
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    desktop.fileManagerAnswers = false;
+    window->mnuFindTarget_Click();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(picturesDir.path() + QLatin1Char('/')));
+}
+
+TEST_F(FileCommandsTest, WallpaperStartsTheWizardWithOneArgumentWhileTheWindowIsOutOfUse) {
+    const QString a = AddPicture(QStringLiteral("my pic.png"));
+    auto window = StartOn(QLatin1Char('"') + a + QLatin1Char('"'));
+    ASSERT_TRUE(window);
+    QString program;
+    QStringList arguments;
+    bool enabledDuringTheWait = true;
+    window->RunProgramAndWait = [&](const QString& p, const QStringList& args) {
+        program = p;
+        arguments = args;
+        enabledDuringTheWait = window->isEnabled();
+    };
+    window->RunCommand(QStringLiteral("mnuSetAsWallPaper"));
+    EXPECT_EQ(program, QDir(programDir.path()).filePath(QStringLiteral("tapetra")));
+    EXPECT_EQ(arguments,
+              QStringList{QStringLiteral("|file=") + a + QStringLiteral("|mode=dialog|")});
+    EXPECT_FALSE(enabledDuringTheWait);
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(FileCommandsTest, AMissingWallpaperWizardEndsTheCommandQuietly) {
+    auto window = StartOn(AddPicture(QStringLiteral("a.png")));
+    ASSERT_TRUE(window);
+    window->mnuSetAsWallPaper_Click();
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
+
+} // namespace
+} // namespace orv::viewer

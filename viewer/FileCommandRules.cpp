@@ -1,0 +1,53 @@
+#include "viewer/FileCommandRules.h"
+
+#include "common/Paths.h"
+
+#include <QFileInfo>
+
+namespace orv::viewer {
+
+QString WithSaveExtension(const QString& path, const QString& saveExt) {
+    if (saveExt.isEmpty()) {
+        return path;
+    }
+    const QString ending = QLatin1Char('.') + saveExt.toLower();
+    if (path.right(ending.size()).toLower() == ending) {
+        return path;
+    }
+    return path + QLatin1Char('.') + saveExt;
+}
+
+QString CopyTargetIn(const QString& folder, const QString& file) {
+    const QString withSeparator = folder.endsWith(QLatin1Char('/')) ? folder : folder + u'/';
+    return withSeparator + FileNameOfPath(file);
+}
+
+bool IsCopyOntoItself(const QString& target, const QString& source) {
+    if (target.toLower() == source.toLower()) {
+        return true;
+    }
+    const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+    return !canonicalTarget.isEmpty() && canonicalTarget == QFileInfo(source).canonicalFilePath();
+}
+
+int16_t IndexAfterDelete(int16_t indexBefore, int16_t countAfter) {
+    if (indexBefore < 0) {
+        return kKeepSelection;
+    }
+    if (indexBefore <= countAfter - 1) {
+        return indexBefore;
+    }
+    if (countAfter >= 1 && countAfter - 1 >= indexBefore - 1) {
+        return static_cast<int16_t>(indexBefore - 1);
+    }
+    if (countAfter > 0) {
+        return 0;
+    }
+    return kNoPicturesLeft;
+}
+
+QString WallpaperArgument(const QString& picturePath) {
+    return QStringLiteral("|file=") + picturePath + QStringLiteral("|mode=dialog|");
+}
+
+} // namespace orv::viewer

@@ -1,0 +1,210 @@
+#include "viewer/widgets/FileCopyEngine.h"
+
+#include "common/Files.h"
+#include "common/Format.h"
+#include "common/Paths.h"
+#include "common/core/Rounding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+
+namespace orv::viewer {
+
+namespace {
+
+// Temporary names tried next to the target: Dst1.tmp .. Dst10000.tmp.
+constexpr int kMaxTemporaryNumber = 10000;
+
+bool SameFile(const QString& a, const QString& b) {
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+// Creates the first free temporary file for Dst; false when none could be made.
+bool OpenTemporary(const QString& Dst, QFile& temp) {
+    for (int i = 1; i <= kMaxTemporaryNumber; ++i) {
+        const QString candidate = Dst + QString::number(i) + QStringLiteral(".tmp");
+        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) {
+            continue;
+        }
+        temp.setFileName(candidate);
+        // NewOnly: a name taken between the test and the open is never written into.
+        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            return true;
+        }
+        if (!QFileInfo::exists(candidate)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+FileCopyEngine::FileCopyEngine()
+    : FreeBytes([](const QString& root) { return DiskFreeBytes(root); }), Clock([] {
+          using namespace std::chrono;
+          return duration<double>(steady_clock::now().time_since_epoch()).count();
+      }) {}
+
+void FileCopyEngine::Show(int16_t percent) {
+    if (Display) {
+        Display(percent);
+    }
+}
+
+int32_t FileCopyEngine::Prepare(const QString& Src, const QString& Dst, bool OvrWrite) {
+    if (!FileExistsCheck(Src)) {
+        return CopySourceMissing;
+    }
+    const double size = static_cast<double>(QFileInfo(Src).size());
+    if (FreeBytes(DriveRootOfPath(Dst)) < size) {
+        return CopyNoRoom;
+    }
+    if (!FileExistsCheck(Src)) {
+        return CopySourceMissing;
+    }
+    if (FileExistsCheck(Dst)) {
+        if (!OvrWrite) {
+            return CopyTargetExists;
+        }
+        // Deleting a "target" that is the source itself would destroy the only copy.
+        if (SameFile(Src, Dst) || !QFile::remove(Dst)) {
+            return CopyDiskError;
+        }
+    }
+    return CopyOk;
+}
+
+int32_t FileCopyEngine::CopyFile(const QString& Src, const QString& Dst, int32_t BufferSizeInBytes,
+                                 bool OvrWrite) {
+    m_cancelRequested = false;
+    const double start = Clock();
+    const int32_t prepared = Prepare(Src, Dst, OvrWrite);
+    if (prepared == CopyDiskError) {
+        Show(0);
+    }
+    if (prepared != CopyOk) {
+        return prepared;
+    }
+    return CopyBlocks(Src, Dst, BufferSizeInBytes, start);
+}
+
+int32_t FileCopyEngine::MoveFile(const QString& Src, const QString& Dst, int32_t BufferSizeInBytes,
+                                 bool OvrWrite) {
+    m_cancelRequested = false;
+    const double start = Clock();
+    const int32_t prepared = Prepare(Src, Dst, OvrWrite);
+    if (prepared == CopyDiskError) {
+        Show(0);
+    }
+    if (prepared != CopyOk) {
+        return prepared;
+    }
+    // Mount points are compared exactly: they are paths of a case-sensitive file system.
+    if (DriveRootOfPath(Src) == DriveRootOfPath(Dst)) {
+        if (Yield) {
+            Yield();
+        }
+        if (m_cancelRequested) {
+            return CopyCancelled;
+        }
+        if (MoveFileFast(Src, Dst)) {
+            Show(100);
+            Show(0);
+            return CopyOk;
+        }
+        Show(0);
+        return CopyDiskError;
+    }
+    const int32_t copied = CopyBlocks(Src, Dst, BufferSizeInBytes, start);
+    if (copied != CopyOk) {
+        return copied;
+    }
+    return QFile::remove(Src) ? CopyOk : CopyDiskError;
+}
+
+int32_t FileCopyEngine::CopyBlocks(const QString& Src, const QString& Dst,
+                                   int32_t BufferSizeInBytes, double start) {
+    QFile source(Src);
+    QFile temp;
+    bool tempCreated = false;
+    const auto fail = [&] {
+        source.close();
+        Show(0);
+        if (tempCreated) {
+            temp.close();
+            QFile::remove(temp.fileName());
+        }
+        return CopyDiskError;
+    };
+    // A block size below one byte would never finish.
+    if (BufferSizeInBytes < 1) {
+        return fail();
+    }
+    tempCreated = OpenTemporary(Dst, temp);
+    if (!tempCreated || !source.open(QIODevice::ReadOnly)) {
+        return fail();
+    }
+    const qint64 size = source.size();
+    // The percentage is worked out in single precision, as the bar's arithmetic is defined.
+    const float total = static_cast<float>(size);
+    QByteArray buffer(BufferSizeInBytes, Qt::Uninitialized);
+    double speed = 0;
+    do {
+        const qint64 rest = size - source.pos();
+        const qint64 wanted = std::min<qint64>(rest, BufferSizeInBytes);
+        const qint64 read = source.read(buffer.data(), wanted);
+        if (read < 0 || temp.write(buffer.constData(), read) != read) {
+            return fail();
+        }
+        const qint64 written = temp.pos();
+        const float left = total - static_cast<float>(written);
+        if (left > 0 && total > 0) {
+            Show(static_cast<int16_t>(100 - static_cast<int>(100 * left / total)));
+            const double elapsed = Clock() - start;
+            const double timeLeft = left / static_cast<double>(written) * elapsed;
+            const double wholeSeconds = RoundHalfEven(elapsed);
+            if (written > 0 && wholeSeconds > 0) {
+                speed = RoundHalfEven(static_cast<double>(written) / wholeSeconds);
+            }
+            const double done = static_cast<double>(source.pos());
+            CopyProgress progress{FormatSeconds(timeLeft, false, 0),
+                                  FormatSeconds(elapsed, false, 0),
+                                  FormatByteSize(speed),
+                                  static_cast<double>(size),
+                                  FormatByteSize(static_cast<double>(size)),
+                                  static_cast<double>(size) - done,
+                                  FormatByteSize(static_cast<double>(size) - done),
+                                  done,
+                                  FormatByteSize(done)};
+            if (Info) {
+                Info(progress);
+            }
+        }
+        if (m_cancelRequested) {
+            source.close();
+            temp.close();
+            QFile::remove(temp.fileName());
+            Show(0);
+            return CopyCancelled;
+        }
+    } while (source.pos() != size && !source.atEnd());
+
+    source.close();
+    if (!temp.flush()) {
+        return fail();
+    }
+    temp.close();
+    // The rename never replaces a file that appeared at Dst during the copy; if it cannot be
+    // made, the copy is reported as failed rather than left under its temporary name.
+    if (!RenameInSameFolder(temp.fileName(), Dst)) {
+        return fail();
+    }
+    Show(0);
+    return CopyOk;
+}
+
+} // namespace orv::viewer
