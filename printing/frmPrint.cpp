@@ -104,7 +104,7 @@ void frmPrint::BuildForm() {
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Printer:"), m_printerBox);
-    form->addRow(QStringLiteral("PDF &file:"), outputRow);
+    form->addRow(QStringLiteral("PDF file:"), outputRow);
     form->addRow(QStringLiteral("&Copies:"), m_copies);
     form->addRow(QStringLiteral("&Orientation:"), m_orientation);
     form->addRow(QStringLiteral("&Layout:"), m_layout);
