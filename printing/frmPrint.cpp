@@ -61,9 +61,12 @@ void frmPrint::BuildForm() {
     auto* selectAll = new QPushButton(QStringLiteral("Select &all"), this);
     auto* selectNone = new QPushButton(QStringLiteral("Select &none"), this);
     connect(selectAll, &QPushButton::clicked, this, [this] {
+        // Every entry not yet checked is loaded now, which takes a while in a large folder.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         for (int i = 0; i < m_list->count(); ++i) {
             SetEntrySelected(i, true);
         }
+        QGuiApplication::restoreOverrideCursor();
     });
     connect(selectNone, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < m_list->count(); ++i) {
