@@ -64,14 +64,16 @@ void frmPrint::BuildForm() {
         // Every entry not yet checked is loaded now, which takes a while in a large folder.
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         for (int i = 0; i < m_list->count(); ++i) {
-            SetEntrySelected(i, true);
+            SelectEntry(i, true);
         }
+        RenderPreview();
         QGuiApplication::restoreOverrideCursor();
     });
     connect(selectNone, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < m_list->count(); ++i) {
-            SetEntrySelected(i, false);
+            SelectEntry(i, false);
         }
+        RenderPreview();
     });
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!m_updating) {
@@ -214,6 +216,11 @@ void frmPrint::CheckNextEntry() {
 }
 
 void frmPrint::SetEntrySelected(int index, bool selected) {
+    SelectEntry(index, selected);
+    RenderPreview();
+}
+
+void frmPrint::SelectEntry(int index, bool selected) {
     if (index < 0 || index >= static_cast<int>(m_job.Entries().size())) {
         return;
     }
@@ -222,7 +229,6 @@ void frmPrint::SetEntrySelected(int index, bool selected) {
         m_job.Check(index);
     }
     UpdateItem(index);
-    RenderPreview();
 }
 
 PrintOptions frmPrint::Options() const {

@@ -51,6 +51,8 @@ private:
     void BuildForm();
     void FillList();
     void UpdateItem(int index);
+    // Selects or deselects an entry without drawing the preview again.
+    void SelectEntry(int index, bool selected);
     void CheckNextEntry();
     void OptionsChanged();
     void RenderPreview();
