@@ -3,6 +3,7 @@
 // layout puts them. Also the list the dialog shows, and failures that must leave files alone.
 
 #include "common/core/OrvError.h"
+#include "common/testing/ScriptedDialogService.h"
 #include "printing/PrintService.h"
 #include "printing/frmPrint.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -242,6 +244,39 @@ TEST_F(PrintPdf, FailuresReportAnErrorAndLeaveAnExistingFileAlone) {
     kept.close();
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_TRUE(kept.readAll().startsWith("%PDF"));
+}
+
+TEST_F(PrintPdf, ThePrintButtonAsksBeforeReplacingAFile) {
+    ScriptedDialogService dialogs;
+    const QString red = AddPicture(QStringLiteral("red.png"), 20, 10, qRgb(255, 0, 0));
+    const QString pdf = AddFile(QStringLiteral("keep.pdf"), "previous content");
+    frmPrint dialog({red});
+    PrintOptions options;
+    options.OutputFile = pdf;
+    dialog.SetOptions(options);
+    QPushButton* print = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("&Print")) {
+            print = button;
+        }
+    }
+    ASSERT_NE(print, nullptr);
+
+    dialogs.QueueMsgBoxAnswer(kIdNo);
+    print->click();
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].style, kMbYesNo | kMbExclamation);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("previous content"));
+    file.close();
+
+    dialogs.QueueMsgBoxAnswer(kIdYes);
+    print->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
 }
 
 TEST_F(PrintPdf, TheDialogIsRefusedWhenNoFileOfTheListExists) {
