@@ -2,9 +2,9 @@
 
 #include "common/Format.h"
 #include "common/core/OrvError.h"
-#include "convert/PictureLoad.h"
 #include "convert/Steps.h"
 #include "picturebox/control/PictureEditor.h"
+#include "picturebox/control/PictureLoad.h"
 #include "picturebox/control/PictureSaver.h"
 #include "picturebox/format/FormatRegistry.h"
 #include "picturebox/format/modFreeImage.h"

@@ -108,6 +108,10 @@ public:
     void mnuWebSafe_Click();
     void mnuResampleToZoom_Click();
     void mnuResize_Click();
+    void mnuPrint_Click();
+    // Hands the current picture and, unless CurrentOnly, the folder's other pictures to the
+    // print dialog.
+    void PrintPictures(bool CurrentOnly = false);
     // Resizes the picture to width x height unless it has that size, with the restore on
     // failure and the zoom afterwards.
     void ResampleTo(int32_t width, int32_t height);
@@ -169,6 +173,7 @@ private:
     // True when the menu entry is enabled and shown (the keys of guarded commands test it).
     bool IsUsable(const QString& menuName) const;
     void ShowSaveError();
+    void RegisterPrintCommands();
     void BuildToolbar();
     void BuildStatusBar();
     void WireMenus();

@@ -89,6 +89,7 @@ void frmMain::RegisterCommands() {
     RegisterImageCommands();
     RegisterPluginCommand(0);
     RegisterFileCommands();
+    RegisterPrintCommands();
     m_slideTimer.setInterval(SlideInterval);
     connect(&m_slideTimer, &QTimer::timeout, this, &frmMain::SlideTimer_Timer);
 }

@@ -5,6 +5,7 @@
 #include "common/ErrorText.h"
 #include "common/core/OrvError.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
+#include "viewer/Hourglass.h"
 #include "viewer/dialogs/frmResize.h"
 #include "viewer/frmMain.h"
 
@@ -24,15 +25,6 @@ constexpr FilterCommand kFilterCommands[] = {{"mnuBlur", eBlur},
                                              {"mnuSharpen", eSharpen},
                                              {"mnuUnSharp", eUnSharp},
                                              {"mnuEmboss", eEmboss}};
-
-// Shows the hourglass for the lifetime of the object.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 } // namespace
 

@@ -3,8 +3,8 @@
 // usage errors, a corrupt file in a batch, the overwrite rule and --info.
 
 #include "common/Format.h"
-#include "convert/PictureLoad.h"
 #include "picturebox/control/PictureEditor.h"
+#include "picturebox/control/PictureLoad.h"
 #include "picturebox/control/PictureSaver.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/imaging/cImageProcessDIB.h"

@@ -1,14 +1,15 @@
 #pragma once
 // Loading a file the way the picture control's LoadFreeImage does, without the widget: GIF,
 // WMF, ICO and CUR files go to the system picture loader, everything else to FreeImage with
-// the control's default load options. Errors land in the document's error properties.
+// the control's default load options. Errors land in the document's error properties. The
+// batch converter and the print dialog load their pictures with it.
 
 #include "picturebox/control/PictureDocument.h"
 
 #include <QString>
 #include <cstdint>
 
-namespace orv::convert {
+namespace orv {
 
 // True when path's extension (any case) sends it to the system loader.
 bool UsesSystemLoader(const QString& path);
@@ -17,4 +18,4 @@ bool UsesSystemLoader(const QString& path);
 // the system loader.
 bool LoadLikeControl(PictureDocument& document, const QString& path, int32_t& usedFormat);
 
-} // namespace orv::convert
+} // namespace orv

@@ -1,6 +1,6 @@
-#include "convert/PictureLoad.h"
+#include "picturebox/control/PictureLoad.h"
 
-namespace orv::convert {
+namespace orv {
 
 namespace {
 
@@ -29,4 +29,4 @@ bool LoadLikeControl(PictureDocument& document, const QString& path, int32_t& us
     return document.LoadWithFreeImage(path, -1, usedFormat);
 }
 
-} // namespace orv::convert
+} // namespace orv

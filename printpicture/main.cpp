@@ -1,0 +1,16 @@
+// The print program: prints the picture named on the command line (and with /all every file of
+// its folder) through the print dialog, then ends. It has no window of its own.
+
+#include "common/DialogService.h"
+#include "printpicture/PrintCommand.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(orv::printpicture::kProgramTitle));
+    orv::SetProgramTitle(QString::fromLatin1(orv::printpicture::kProgramTitle));
+    return orv::printpicture::RunPrintPicture(
+        orv::printpicture::CommandText(QApplication::arguments().mid(1)), QDir::currentPath());
+}

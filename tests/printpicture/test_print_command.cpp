@@ -1,0 +1,119 @@
+// The print program's command line: quotes removed, the file cut at the first /all word, the
+// switch in any letter case; /all adding the folder's files in listing order; and the messages
+// when the print dialog cannot be shown, always with exit code 0.
+
+#include "common/core/OrvError.h"
+#include "common/testing/ScriptedDialogService.h"
+#include "printing/PrintService.h"
+#include "printpicture/PrintCommand.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv::printpicture {
+namespace {
+
+TEST(PrintCommand, ParsesTheFileAndTheSwitch) {
+    struct Case {
+        const char* text;
+        const char* file;
+        bool all;
+    };
+    const Case cases[] = {
+        {"\"/home/me/My Pictures/a.jpg\" /all", "/home/me/My Pictures/a.jpg", true},
+        {"/home/me/a.jpg /ALL", "/home/me/a.jpg", true},
+        {"/home/me/a.jpg /All ", "/home/me/a.jpg", true},
+        {"  /home/me/a.jpg  ", "/home/me/a.jpg", false},
+        {"/home/me/all/a.jpg", "/home/me/all/a.jpg", false},
+        {"/home/me/a.jpg /allx", "/home/me/a.jpg /allx", false},
+        {"/ALL /home/me/a.jpg", "", true},
+        {"\"/home/me/b\"\".png\"", "/home/me/b.png", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        const PrintRequest request = ParseCommandText(QString::fromUtf8(c.text));
+        EXPECT_EQ(request.File, QString::fromUtf8(c.file)) << c.text;
+        EXPECT_EQ(request.All, c.all) << c.text;
+    }
+    EXPECT_EQ(CommandText({QStringLiteral("/a b/c.jpg"), QStringLiteral("/all")}),
+              QStringLiteral("/a b/c.jpg /all"));
+}
+
+class PrintProgram : public ::testing::Test {
+protected:
+    QString AddFile(const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PrintProgram, AllAddsEveryFileOfTheFolderInListingOrder) {
+    const QString folder = dir.path() + QLatin1Char('/');
+    for (const char* name : {"img10.jpg", "b.txt", "img2.jpg", "A.png"}) {
+        AddFile(QString::fromLatin1(name));
+    }
+    const QString named = folder + QStringLiteral("img2.jpg");
+    EXPECT_EQ(
+        FilesToPrint({named, true}, QStringLiteral("/")),
+        (QStringList{named, folder + QStringLiteral("A.png"), folder + QStringLiteral("b.txt"),
+                     named, folder + QStringLiteral("img10.jpg")}));
+    EXPECT_EQ(FilesToPrint({named, false}, QStringLiteral("/")), QStringList{named});
+    // A relative name is taken in the working folder.
+    EXPECT_EQ(FilesToPrint({QStringLiteral("A.png"), false}, dir.path()),
+              QStringList{folder + QStringLiteral("A.png")});
+    // An empty name stays the only, empty entry.
+    EXPECT_EQ(FilesToPrint({QString(), true}, dir.path()), QStringList{QString()});
+}
+
+// A print service that records the list and fails as told.
+class FailingPrintService : public printing::PrintService {
+public:
+    FailingPrintService() { m_previous = printing::SetPrintService(this); }
+    ~FailingPrintService() override { printing::SetPrintService(m_previous); }
+
+    bool Available() override { return available; }
+    void ShowPrintDialog(const QStringList& files, QWidget*) override {
+        received = files;
+        throw OrvError(429, "Cannot create the dialog");
+    }
+
+    bool available = false;
+    QStringList received;
+
+private:
+    printing::PrintService* m_previous = nullptr;
+};
+
+TEST_F(PrintProgram, NothingGivenEndsWithTheErrorMessage) {
+    ScriptedDialogService dialogs;
+    EXPECT_EQ(RunPrintPicture(QString(), dir.path()), 0);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].style, kMbCritical);
+    EXPECT_TRUE(dialogs.Calls()[0].text.endsWith(QStringLiteral("\r\nCode ") +
+                                                 QString::number(printing::kErrNothingToPrint)));
+}
+
+TEST_F(PrintProgram, DialogFailuresShowTheirMessage) {
+    ScriptedDialogService dialogs;
+    FailingPrintService service;
+    const QString a = AddFile(QStringLiteral("a.jpg"));
+    EXPECT_EQ(RunPrintPicture(QLatin1Char('"') + a + QStringLiteral("\" /all"), dir.path()), 0);
+    EXPECT_EQ(service.received, (QStringList{a, a}));
+    EXPECT_EQ(dialogs.MsgBoxTexts(), QStringList{QString::fromLatin1(printing::kTextNotAvailable)});
+    EXPECT_EQ(dialogs.Calls()[0].style, kMbExclamation);
+
+    dialogs.ClearCalls();
+    service.available = true;
+    EXPECT_EQ(RunPrintPicture(a, dir.path()), 0);
+    EXPECT_EQ(dialogs.MsgBoxTexts(),
+              QStringList{QStringLiteral("Cannot create the dialog\r\nCode 429")});
+    EXPECT_EQ(dialogs.Calls()[0].style, kMbCritical);
+}
+
+} // namespace
+} // namespace orv::printpicture
