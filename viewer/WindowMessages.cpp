@@ -11,6 +11,18 @@ WindowMessages::WindowMessages(QObject* parent) : QObject(parent) {
     m_burstTimer.setInterval(kBurstGapMs);
     connect(&m_burstTimer, &QTimer::timeout, this, &WindowMessages::EndBurst);
     connect(&m_hook, &MessageHook::NewMessage, this, &WindowMessages::OnEvent);
+    m_ownTimer.setSingleShot(true);
+    m_ownTimer.setInterval(kBurstGapMs);
+    connect(&m_ownTimer, &QTimer::timeout, this, [this] { m_ownChange = false; });
+}
+
+void WindowMessages::SetOwnChange(bool on) {
+    if (on) {
+        m_ownTimer.stop();
+        m_ownChange = true;
+    } else {
+        m_ownTimer.start();
+    }
 }
 
 void WindowMessages::Attach(QWidget* window, bool attach) {

@@ -33,8 +33,9 @@ public:
 
     // attach true: report the messages of window; false: stop.
     void Attach(QWidget* window, bool attach);
-    // While set, resizes are the program's own and count as no sizing.
-    void SetOwnChange(bool on) { m_ownChange = on; }
+    // While set, and for kBurstGapMs after it is cleared (the window system may report a
+    // change late), resizes are the program's own and count as no sizing.
+    void SetOwnChange(bool on);
     bool InBurst() const { return m_resizes >= 2; }
     // The quiet gap after the last resize has passed (the burst timer's tick).
     void EndBurst();
@@ -52,6 +53,7 @@ private:
 
     MessageHook m_hook;
     QTimer m_burstTimer;
+    QTimer m_ownTimer;
     int m_resizes = 0;
     bool m_ownChange = false;
 };

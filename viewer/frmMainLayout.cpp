@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <chrono>
 
@@ -289,6 +290,11 @@ void frmMain::ToggleFullscreen(bool ForceFullscreen, bool NoUnlockWNDUpdate) {
         m_savedState = windowState() & Qt::WindowMaximized;
         m_savedGeometry = (m_savedState & Qt::WindowMaximized) ? normalGeometry() : geometry();
         showFullScreen();
+        // Also placed by hand, for a desktop whose window manager does not take the
+        // full-screen state (or a display without one).
+        if (const QScreen* screen = this->screen()) {
+            setGeometry(screen->geometry());
+        }
         QCoreApplication::processEvents();
         raise();
         activateWindow();
