@@ -123,6 +123,19 @@ TEST_F(ViewerTest, FullScreenRestoresAMaximisedWindowAndItsNormalPlacement) {
     EXPECT_EQ(window->geometry(), normal);
 }
 
+TEST_F(ViewerTest, FullScreenSwitchStartsInFullScreen) {
+    const QString a = AddPicture(QStringLiteral("a.png"), 20, 10);
+    auto window = Start(QLatin1Char('"') + a + QStringLiteral("\" [/fullscreen]"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->FullScreenOn);
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(window->updatesEnabled());
+    EXPECT_TRUE(window->picHide()->isHidden());
+    EXPECT_EQ(InWindow(window.get(), window->Picture()), window->rect());
+    window->close();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(ViewerTest, FullScreenCursorAndPanelFollowTheMouse) {
     auto window = Start(AddPicture(QStringLiteral("a.png"), 20, 10));
     ASSERT_TRUE(window);
@@ -333,6 +346,12 @@ TEST_F(ViewerTest, BarsComeWithZoomAndTheArrowKeysScrollToMax) {
 
     window->HQTimer_Timer();
     EXPECT_EQ(picture->ZoomType(), 4);
+
+    // A click on the bar's arrow moves the picture the other way.
+    hs->PushSmallChange(false);
+    EXPECT_EQ(hs->Value(), hs->Max() - 5);
+    EXPECT_EQ(picture->OffsetX(), hs->Max() / 2 - hs->Value());
+    EXPECT_EQ(picture->ZoomType(), 3);
 
     // Dragging the picture moves the bars with it.
     picture->Offset(0, 0);
