@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
 namespace orv::viewer {
 namespace {
@@ -53,20 +52,16 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     m_recentFilesIni = listsFolder + QStringLiteral("rf.ini");
     m_recentFoldersIni = listsFolder + QStringLiteral("rff.ini");
 
+    // The layout pass places the children itself (frmMainLayout.cpp); the strips that cover
+    // the status bar or dock along the bottom edge are children of the window.
     auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     m_picture = new orv::OrvPicture(central);
     m_picture->setObjectName(QStringLiteral("OrvPicture"));
-    layout->addWidget(m_picture, 1);
-    m_picInfo = new InfoBar(central);
+    m_picInfo = new InfoBar(this);
     m_picInfo->setObjectName(QStringLiteral("picInfo"));
     m_picInfo->hide();
-    layout->addWidget(m_picInfo);
-    m_picProc = new ProgressStrip(central);
+    m_picProc = new ProgressStrip(this);
     m_picProc->setObjectName(QStringLiteral("PicProc"));
-    layout->addWidget(m_picProc);
     setCentralWidget(central);
 
     m_lbError = new QLabel(m_picture);
@@ -79,6 +74,7 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     m_picHide->setObjectName(QStringLiteral("picHide"));
     m_picHide->setAutoFillBackground(true);
     m_picHide->hide();
+    BuildLayoutControls();
 
     menuBar()->addMenu(m_menus.FileMenu());
     menuBar()->hide();
@@ -132,7 +128,10 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     connect(&m_unlockTimer, &QTimer::timeout, this, [this] { m_picture->SetLockUpdate(false); });
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // A window closed without its exit sequence still gives the cursor back.
+    SetCursorHidden(false);
+}
 
 void frmMain::BuildToolbar() {
     m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
@@ -246,28 +245,6 @@ void frmMain::SetBackColor(uint32_t color) {
     centralWidget()->setAutoFillBackground(true);
     m_picHide->setPalette(palette);
     m_picture->SetBackColor(color);
-}
-
-void frmMain::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    if (!LayoutHold) {
-        LayoutPass();
-    }
-}
-
-void frmMain::LayoutPass() {
-    if (m_picHide->isVisible()) {
-        m_picHide->setGeometry(rect());
-    }
-    if (m_lbError->isVisible()) {
-        m_lbError->adjustSize();
-        m_lbError->move((m_picture->width() - m_lbError->width()) / 2,
-                        (m_picture->height() - m_lbError->height()) / 2);
-    }
-    UpdateCaption();
-    if (IsChecked(QStringLiteral("mnuAutomaticZoom")) && !StartupLock) {
-        SetAutoZoom();
-    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -5,8 +5,12 @@
 // (command line, file list, recent lists, status texts, settings).
 
 #include "picturebox/control/OrvPicture.h"
+#include "scrollbar/ScrollBar.h"
+#include "viewer/CursorIdle.h"
 #include "viewer/FileList.h"
 #include "viewer/MenuTree.h"
+#include "viewer/OutsideCommands.h"
+#include "viewer/WindowMessages.h"
 #include "viewer/dialogs/ResizeValues.h"
 
 #include <QHash>
@@ -29,7 +33,9 @@ struct ViewerEnvironment {
     QString workingFolder;
 };
 
+class Ebutton;
 class InfoBar;
+class line3d;
 class ProgressStrip;
 
 class frmMain : public QMainWindow {
@@ -127,7 +133,9 @@ public:
     bool SlideShowRunning() const;
     void SlideTimer_Timer();
     QTimer& SlideTimer() { return m_slideTimer; }
-    // A layout pass: places the error label and the cover panel.
+    // The layout pass (Form_Resize): places the picture, the bars, the line under the
+    // toolbar, the progress strip, the navigation panel, the info bar, the cover panel and the
+    // error label for the current client size, full-screen state and toolbar.
     void LayoutPass();
     // ---- Plug-ins (frmMainPlugins.cpp) ----
     // Fills the Plugins submenu from the plug-in folder; safe to run again.
@@ -158,13 +166,69 @@ public:
     std::function<int32_t(QWidget* owner, int32_t quality)> AskSaveQuality;
     std::function<void(const QString& program, const QStringList& arguments)> RunProgramAndWait;
 
+    // ---- Layout, full screen and window messages (frmMainLayout.cpp) ----
+    orv::ScrollBar* HS() const { return m_hs; }
+    orv::ScrollBar* VS() const { return m_vs; }
+    line3d* tlb() const { return m_tlb; }
+    QWidget* picButtons() const { return m_picButtons; }
+    Ebutton* cmdNav(int Index) const { return m_cmdNav.at(Index); }
+    QWidget* picHide() const { return m_picHide; }
+    QWidget* PicProc() const;
+    QWidget* picInfo() const;
+    void ToggleFullscreen(bool ForceFullscreen, bool NoUnlockWNDUpdate);
+    void HideAll(bool SetHidden);
+    void CursorTimer_Timer();
+    QTimer& CursorTimer() { return m_cursorTimer; }
+    bool CursorHidden() const { return m_cursorIdle.Hidden(); }
+    // The clock of the cursor timer in milliseconds (a steady clock unless a test sets one).
+    void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void mnuSetBackcolor_Click();
+    uint32_t BackColor() const { return m_backColor; }
+    // The message event of the window (sizing, size, wheel), raised before its own handling.
+    void SUBCLASS_NewMessage(uint32_t uMsg, int64_t wParam, int64_t lParam, bool& Cancel);
+    WindowMessages& SUBCLASS() { return m_subclass; }
+    bool Sizing() const { return m_sizing; }
+
+    // ---- Zoom bars and scrolling (frmMainScroll.cpp) ----
+    void OrvPicture_OffsetChanged(int32_t NewX, int32_t NewY);
+    // A bar moved by the user (its Scroll or Change event).
+    void ScrollBarMoved(orv::ScrollBar* bar, int32_t Value);
+    void HQTimer_Timer();
+    QTimer& HQTimer() { return m_hqTimer; }
+    void OffsetRepeater_Timer();
+    QTimer& OffsetRepeater() { return m_offsetRepeater; }
+    int16_t ScrollDirection = -1;
+
+    // ---- Outside commands and drops (frmMainOutside.cpp) ----
+    // An execute command of the outside-command service: the quoted path to show.
+    void Form_LinkExecute(const QString& CmdStr, int16_t& Cancel);
+    void Form_OLEDragOver(OleDataObject& Data, int32_t& Effect);
+    void Form_OLEDragDrop(OleDataObject& Data, int32_t& Effect);
+    // Where the window serves outside commands; empty when another viewer serves them.
+    QString OutsideCommandPath() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void BuildLayoutControls();
+    void RegisterLayoutCommands();
+    void StartWindowHooks();
+    void StopWindowHooks();
+    void UpdateScrollBars();
+    // The navigation buttons' pictures from the toolbar icons (after LoadIcons).
+    void LoadNavPictures();
+    QImage NavPicture(const char* key) const;
+    void SetNavPlayPictures(bool running);
+    void SetCursorHidden(bool hidden);
+    // Moves a widget to a rectangle in client pixels of the window (below the menu bar).
+    void PlaceInClient(QWidget* widget, const QRect& rect);
     void RegisterCommands();
     void RegisterImageCommands();
     void RegisterPluginCommand(int index);
@@ -207,6 +271,24 @@ private:
     QTimer m_focusTimer;
     QTimer m_unlockTimer;
     QTimer m_slideTimer;
+    orv::ScrollBar* m_hs = nullptr;
+    orv::ScrollBar* m_vs = nullptr;
+    line3d* m_tlb = nullptr;
+    QWidget* m_picButtons = nullptr;
+    std::array<Ebutton*, 3> m_cmdNav{};
+    std::array<line3d*, 4> m_line3d{};
+    QTimer m_cursorTimer;
+    QTimer m_hqTimer;
+    QTimer m_offsetRepeater;
+    CursorIdle m_cursorIdle;
+    bool m_cursorOverridden = false;
+    std::function<int64_t()> m_clock;
+    WindowMessages m_subclass;
+    OutsideCommandServer m_dde;
+    // The placement before full screen, restored when it ends.
+    QRect m_savedGeometry;
+    Qt::WindowStates m_savedState;
+    bool m_sizing = false;
     QHash<QString, std::function<void()>> m_commands;
     uint32_t m_backColor = 0x8000000C;
     bool m_clickGuard = false;

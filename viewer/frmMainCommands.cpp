@@ -4,10 +4,12 @@
 #include "common/DialogService.h"
 #include "common/TimerUtil.h"
 #include "picturebox/control/InputCodes.h"
+#include "viewer/ScrollMath.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/dialogs/frmAbout.h"
 #include "viewer/dialogs/frmSlideTime.h"
 #include "viewer/frmMain.h"
+#include "viewer/widgets/line3d.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -50,6 +52,7 @@ void frmMain::RegisterCommands() {
              const bool hide = IsChecked(QStringLiteral("mnuHideToolbar"));
              if (!FullScreenOn) {
                  m_toolbar->setVisible(!hide);
+                 m_tlb->setVisible(!hide);
              }
              WriteBoolSetting(kSectionGeneral, QStringLiteral("HideToolbar"), hide);
              LayoutPass();
@@ -90,6 +93,7 @@ void frmMain::RegisterCommands() {
     RegisterPluginCommand(0);
     RegisterFileCommands();
     RegisterPrintCommands();
+    RegisterLayoutCommands();
     m_slideTimer.setInterval(SlideInterval);
     connect(&m_slideTimer, &QTimer::timeout, this, &frmMain::SlideTimer_Timer);
 }
@@ -192,6 +196,19 @@ void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
                 DeleteCur(true);
             }
             break;
+        case 37:
+        case 38:
+        case 39:
+        case 40:
+            // Left, Right, Up, Down scroll by the bars while the key is held.
+            ScrollDirection = KeyCode == 37   ? kScrollLeft
+                              : KeyCode == 39 ? kScrollRight
+                              : KeyCode == 38 ? kScrollUp
+                                              : kScrollDown;
+            if (!m_offsetRepeater.isActive()) {
+                m_offsetRepeater.start();
+            }
+            break;
         default:
             break;
         }
@@ -251,6 +268,9 @@ void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
         break;
     case kAltMask:
         switch (KeyCode) {
+        case 13:
+            ToggleFullscreen(false, false);
+            break;
         case 73:
             RunCommand(QStringLiteral("mnuResize"));
             break;
@@ -272,7 +292,13 @@ bool frmMain::IsUsable(const QString& menuName) const {
 }
 
 void frmMain::KeybHandlerUP(int16_t& KeyCode, int16_t& Shift) {
-    if (Shift == 0 && KeyCode == 77) {
+    if (Shift != 0) {
+        return;
+    }
+    if (KeyCode >= 37 && KeyCode <= 40) {
+        ScrollDirection = kScrollNone;
+        m_offsetRepeater.stop();
+    } else if (KeyCode == 77) {
         PopupContextMenu(0, 0);
     }
 }
@@ -320,9 +346,11 @@ void frmMain::mnuStartSlideShow_Click() {
         entry->setText(QStringLiteral("Stop"));
         entry->setData(QStringLiteral("stop"));
         RearmTimer(m_slideTimer, SlideInterval);
+        SetNavPlayPictures(true);
         play->setIcon(m_icons.value(QStringLiteral("pause")));
         play->setToolTip(QStringLiteral("Stop Slide Show"));
     } else {
+        SetNavPlayPictures(false);
         play->setIcon(m_icons.value(QStringLiteral("play")));
         play->setToolTip(QStringLiteral("Start Slide Show"));
         entry->setText(QStringLiteral("Start"));

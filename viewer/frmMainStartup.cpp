@@ -106,6 +106,7 @@ bool frmMain::LoadIcons() {
     for (auto it = buttonIcons.cbegin(); it != buttonIcons.cend(); ++it) {
         m_toolButtons.value(it.key())->setIcon(m_icons.value(it.value()));
     }
+    LoadNavPictures();
     return true;
 }
 
@@ -237,7 +238,7 @@ bool frmMain::Form_Load() {
     if (CurrentFilePath.isEmpty()) {
         LastFolderPath = ReadTextSetting(kSectionGeneral, QStringLiteral("LastFolder"), {});
     }
-    setMinimumSize(320, 150);
+    StartWindowHooks();
 
     QString pattern = m_picture->Formats().FreeImageLoadPatternExt();
     if (pattern.endsWith(QLatin1Char(';'))) {
@@ -251,7 +252,11 @@ bool frmMain::Form_Load() {
     LoadPlugins();
     m_focusTimer.start();
     StartupLock = false;
-    LayoutPass();
+    if (fullScreen) {
+        ToggleFullscreen(true, true);
+    } else {
+        LayoutPass();
+    }
     if (!FullScreenOn) {
         LayoutHold = false;
     }
@@ -270,16 +275,14 @@ bool frmMain::Form_Load() {
                    "and uncheck the option \"Disable if unavailable\" option."),
                kMbExclamation);
     }
-    if (fullScreen) {
-        // Full screen arrives with the window layout; until then the window opens normally.
-        show();
-    }
+    setUpdatesEnabled(true);
     m_unlockTimer.start();
     return true;
 }
 
 void frmMain::Form_Unload() {
     m_slideTimer.stop();
+    StopWindowHooks();
     WriteSetting(kSectionGeneral, QStringLiteral("LastFolder"), LastFolderPath);
     const bool normal =
         !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));

@@ -239,6 +239,7 @@ void frmMain::SetZoomIndex() {
 
 void frmMain::ZoomingHandler() {
     if (m_picture->isEnabled()) {
+        UpdateScrollBars();
         UpdateCaption();
         SetZoomIndex();
     }

@@ -1,22 +1,65 @@
 // The viewer program: one main window, started on the file named on the command line.
+// "orvview --dde PATH" first hands PATH to a running viewer and ends; when none answers, it
+// starts a viewer on PATH itself.
 
 #include "common/DialogService.h"
 #include "common/Paths.h"
 #include "viewer/CommandLine.h"
+#include "viewer/OutsideCommands.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/frmMain.h"
 
 #include <QApplication>
 #include <QDir>
 
+namespace {
+
+// How long a running viewer has to take a command before this process shows the file itself.
+constexpr int kOutsideCommandTimeoutMs = 3000;
+
+// True when a running viewer took the path. No display is needed for this.
+bool HandToRunningViewer(int argc, char** argv, const QString& path) {
+    QCoreApplication core(argc, argv);
+    const QString socket =
+        orv::viewer::OutsideCommandSocketPath(orv::viewer::kProgramTitle, QStringLiteral("System"));
+    return orv::viewer::SendOutsideCommand(socket, QLatin1Char('"') + path + QLatin1Char('"'),
+                                           kOutsideCommandTimeoutMs);
+}
+
+// The arguments after the program name, without a leading "--dde"; the file named after
+// "--dde" made absolute, since a running viewer has a working folder of its own.
+QStringList ViewerArguments(QStringList arguments, bool& dde) {
+    dde = !arguments.isEmpty() && arguments.first() == QLatin1String("--dde");
+    if (dde) {
+        arguments.removeFirst();
+        if (!arguments.isEmpty()) {
+            arguments.first() = QDir::current().absoluteFilePath(arguments.first());
+        }
+    }
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    QStringList raw;
+    for (int i = 1; i < argc; ++i) {
+        raw << QString::fromLocal8Bit(argv[i]);
+    }
+    bool dde = false;
+    const QStringList handed = ViewerArguments(raw, dde);
+    if (dde && !handed.isEmpty() && HandToRunningViewer(argc, argv, handed.first())) {
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(orv::viewer::kProgramTitle);
     orv::SetProgramTitle(orv::viewer::kProgramTitle);
 
     orv::viewer::ViewerEnvironment environment;
     environment.programFolder = orv::AppFolder();
-    environment.commandLine = orv::viewer::JoinArguments(QApplication::arguments().mid(1));
+    environment.commandLine =
+        orv::viewer::JoinArguments(ViewerArguments(QApplication::arguments().mid(1), dde));
     environment.workingFolder = QDir::currentPath();
 
     orv::viewer::frmMain window(environment);

@@ -184,6 +184,10 @@ void OrvPicture::keyPressEvent(QKeyEvent* event) {
 }
 
 void OrvPicture::keyReleaseEvent(QKeyEvent* event) {
+    // A held key raises KeyDown again and again but KeyUp only once, when it is let go.
+    if (event->isAutoRepeat()) {
+        return;
+    }
     int16_t keyCode = VirtualKeyCode(event->key(), event->modifiers());
     int16_t shift = ShiftState(event->modifiers());
     emit KeyUp(keyCode, shift);

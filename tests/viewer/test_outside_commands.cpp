@@ -1,0 +1,127 @@
+// Outside commands across processes: the real program started as "orvview --dde PATH" hands
+// the path to a viewer, which is either this test's own window or a second real program.
+
+#include "ViewerFixture.h"
+#include "viewer/ViewerSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace orv::viewer {
+namespace {
+
+using testing::ViewerTest;
+
+QString ViewerProgram() {
+    return qEnvironmentVariable("ORV_BIN_DIR") + QStringLiteral("/orvview");
+}
+
+class OutsideCommandTest : public ViewerTest {
+protected:
+    // Runs "orvview --dde argument" in workingFolder while this process's event loop serves
+    // the commands; returns its exit code, -1 when it did not end in time.
+    int SendFromProgram(const QString& argument, const QString& workingFolder = {}) {
+        QProcess client;
+        client.setProgram(ViewerProgram());
+        client.setArguments({QStringLiteral("--dde"), argument});
+        client.setWorkingDirectory(workingFolder.isEmpty() ? picturesDir.path() : workingFolder);
+        QSignalSpy finished(&client, &QProcess::finished);
+        client.start();
+        if (!finished.wait(20000)) {
+            client.kill();
+            client.waitForFinished();
+            return -1;
+        }
+        // The command is carried out right after the acknowledgement.
+        QApplication::processEvents();
+        return client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    }
+};
+
+TEST_F(OutsideCommandTest, TheStartFileIsIgnoredOnceThenCarriedOut) {
+    const QString a = AddPicture(QStringLiteral("a.png"));
+    auto window = Start(a);
+    ASSERT_TRUE(window);
+    ASSERT_FALSE(window->OutsideCommandPath().isEmpty());
+    // Carrying a command out re-reads the folder, which now holds a second picture.
+    AddPicture(QStringLiteral("b.png"));
+    ASSERT_EQ(window->File1().ListCount(), 1);
+    // Letter case differs: still the start file.
+    EXPECT_EQ(SendFromProgram(picturesDir.filePath(QStringLiteral("A.PNG"))), 0);
+    EXPECT_EQ(window->File1().ListCount(), 1);
+    EXPECT_TRUE(window->StartFilePath.isEmpty());
+    EXPECT_EQ(SendFromProgram(a), 0);
+    EXPECT_EQ(window->File1().ListCount(), 2);
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+}
+
+TEST_F(OutsideCommandTest, WithoutAStartFileTheFirstCommandIsCarriedOut) {
+    const QString b = AddPicture(QStringLiteral("b.png"));
+    auto window = Start(QString());
+    ASSERT_TRUE(window);
+    // A relative name is taken against the sender's working folder.
+    EXPECT_EQ(SendFromProgram(QStringLiteral("b.png")), 0);
+    EXPECT_EQ(window->Picture()->CurrentFile(), b);
+    EXPECT_EQ(window->CurrentFilePath, b);
+}
+
+TEST_F(OutsideCommandTest, UnsupportedFilesAreReportedMissingOnesIgnored) {
+    const QString a = AddPicture(QStringLiteral("a.png"));
+    const QString notes = picturesDir.filePath(QStringLiteral("notes.txt"));
+    QFile(notes).open(QIODevice::WriteOnly);
+    auto window = Start(a);
+    ASSERT_TRUE(window);
+    dialogs.ClearCalls();
+    EXPECT_EQ(SendFromProgram(notes), 0);
+    ASSERT_EQ(dialogs.MsgBoxTexts(),
+              QStringList{QStringLiteral("File format not supported!\r\n") + notes});
+    EXPECT_EQ(dialogs.Calls().at(0).style, kMbExclamation);
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+
+    dialogs.ClearCalls();
+    EXPECT_EQ(SendFromProgram(picturesDir.filePath(QStringLiteral("gone.png"))), 0);
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+}
+
+TEST_F(OutsideCommandTest, WithNoViewerRunningTheProgramBecomesTheViewer) {
+    const QString a = AddPicture(QStringLiteral("a.png"));
+    const QString b = AddPicture(QStringLiteral("b.png"));
+    // A copy of the program in the fixture's program folder (icons beside it), so that its
+    // recent list lands there; its libraries stay in the build's folder.
+    const QString program = programDir.filePath(QStringLiteral("orvview"));
+    ASSERT_TRUE(QFile::copy(ViewerProgram(), program));
+    QProcess viewer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), qEnvironmentVariable("ORV_BIN_DIR"));
+    viewer.setProcessEnvironment(environment);
+    viewer.setProgram(program);
+    viewer.setArguments({QStringLiteral("--dde"), a});
+    viewer.start();
+    ASSERT_TRUE(viewer.waitForStarted());
+    const QString socket = OutsideCommandSocketPath(kProgramTitle, QStringLiteral("System"));
+    const bool serving = QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 20000);
+    const QString recent = programDir.filePath(QStringLiteral("rf.ini"));
+    bool opened = false;
+    if (serving) {
+        EXPECT_EQ(viewer.state(), QProcess::Running);
+        EXPECT_EQ(SendFromProgram(b), 0);
+        opened = QTest::qWaitFor(
+            [&] {
+                QFile file(recent);
+                return file.open(QIODevice::ReadOnly) && file.readAll().contains(b.toUtf8());
+            },
+            20000);
+    }
+    viewer.kill();
+    viewer.waitForFinished();
+    EXPECT_TRUE(serving);
+    EXPECT_TRUE(opened);
+}
+
+} // namespace
+} // namespace orv::viewer
