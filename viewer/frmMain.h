@@ -135,6 +135,7 @@ protected:
 private:
     void RegisterCommands();
     void RegisterImageCommands();
+    void RegisterAssociationCommands();
     void BuildToolbar();
     void BuildStatusBar();
     void WireMenus();

@@ -87,6 +87,7 @@ void frmMain::RegisterCommands() {
          }},
     };
     RegisterImageCommands();
+    RegisterAssociationCommands();
     m_slideTimer.setInterval(SlideInterval);
     connect(&m_slideTimer, &QTimer::timeout, this, &frmMain::SlideTimer_Timer);
 }
