@@ -4,7 +4,8 @@
 // letter case and keep the spelling they were created with; a SubKey is a path of key names
 // separated by "\" ("" is the root itself). Every routine reads the file afresh, and every change
 // is a locked read-modify-write that replaces the file atomically, so several running programs
-// see each other's changes and never lose them. The routines never throw; they return the
+// see each other's changes and never lose them (a RegistryBatch, below, makes many calls one
+// such step). The routines never throw; they return the
 // Windows registry result codes below.
 
 #include <QString>

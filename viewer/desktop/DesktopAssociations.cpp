@@ -52,6 +52,8 @@ QString VerbCommand(const QString& cls, const QString& verb) {
 }
 
 Projection ReadProjection() {
+    // One load of the store for the many reads below.
+    const RegistryBatch snapshot;
     Projection projection;
     QString firstClass;
     for (const QString& key : RegSubKeyNames(HKEY_CLASSES_ROOT, QString())) {
