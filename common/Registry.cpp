@@ -359,37 +359,78 @@ std::optional<Store> Load(int32_t& code) {
     return store;
 }
 
-// Runs change on the current store under the lock (a lock file against other programs, a mutex
-// against other threads of this one, which a lock file does not tell apart) and saves the store
-// when change reports kRegOk and set changed. Returns the code of change, or the failure to
-// load or save.
-int32_t Modify(const std::function<int32_t(Store&, bool& changed)>& change) {
-    static QMutex threadLock;
-    const QMutexLocker threadGuard(&threadLock);
+// Serialises the changes of this program's threads, which one lock file does not tell apart.
+QMutex& ThreadLock() {
+    static QMutex lock;
+    return lock;
+}
 
-    const QString path = RegistryFilePath();
-    if (!QDir().mkpath(QFileInfo(path).path())) {
-        return kRegIoFailed;
-    }
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockTimeoutMs)) {
-        return kRegIoFailed;
-    }
-    int32_t code = kRegOk;
-    std::optional<Store> store = Load(code);
-    if (!store) {
-        return code;
-    }
-    bool changed = false;
-    code = change(*store, changed);
-    if (code != kRegOk || !changed) {
-        return code;
-    }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(Serialize(*store)) < 0 || !out.commit()) {
+// Replaces the file with the store in one step.
+int32_t Save(Store& store) {
+    QSaveFile out(RegistryFilePath());
+    if (!out.open(QIODevice::WriteOnly) || out.write(Serialize(store)) < 0 || !out.commit()) {
         return kRegIoFailed;
     }
     return kRegOk;
+}
+
+// Both locks and the store as it was when they were taken; used by one change, or held by a
+// batch for all of its changes.
+struct LockedStore {
+    QMutexLocker<QMutex> threadGuard{&ThreadLock()};
+    std::unique_ptr<QLockFile> fileLock;
+    std::optional<Store> store;
+    int32_t code = kRegOk; // why the store could not be had
+    bool changed = false;
+
+    LockedStore() {
+        const QString path = RegistryFilePath();
+        fileLock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+        if (!QDir().mkpath(QFileInfo(path).path()) || !fileLock->tryLock(kLockTimeoutMs)) {
+            code = kRegIoFailed;
+            return;
+        }
+        store = Load(code);
+    }
+};
+
+// The batch open in this thread, if any.
+thread_local LockedStore* t_batch = nullptr;
+
+// Runs change on the current store under the lock and saves the store when change reports
+// kRegOk and sets changed; inside a batch the change stays in the batch's store. Returns the
+// code of change, or the failure to load or save.
+int32_t Modify(const std::function<int32_t(Store&, bool& changed)>& change) {
+    if (t_batch != nullptr) {
+        if (!t_batch->store) {
+            return t_batch->code;
+        }
+        bool changed = false;
+        const int32_t code = change(*t_batch->store, changed);
+        t_batch->changed = t_batch->changed || (code == kRegOk && changed);
+        return code;
+    }
+    LockedStore locked;
+    if (!locked.store) {
+        return locked.code;
+    }
+    bool changed = false;
+    const int32_t code = change(*locked.store, changed);
+    if (code != kRegOk || !changed) {
+        return code;
+    }
+    return Save(*locked.store);
+}
+
+// Runs read on the store as this thread sees it: the open batch's store, or the file's.
+template <typename Read>
+QString Inspect(Read read) {
+    if (t_batch != nullptr && t_batch->store) {
+        return read(*t_batch->store);
+    }
+    int32_t code = kRegOk;
+    std::optional<Store> store = Load(code);
+    return store ? read(*store) : QString();
 }
 
 QString ReadText(const QByteArray& data) {
@@ -431,27 +472,40 @@ QString RegistryFilePath() {
 }
 
 QString RegReadValue(uint32_t Root, const QString& SubKey, const QString& ValueName) {
-    int32_t code = kRegOk;
-    std::optional<Store> store = Load(code);
-    if (!store || !store->Root(Root)) {
+    return Inspect([&](Store& store) {
+        const RegKey* key =
+            store.Root(Root) ? FindKey(store.Root(Root), SplitPath(SubKey)) : nullptr;
+        if (!key) {
+            return QString();
+        }
+        const auto it = key->values.find(Fold(ValueName));
+        if (it == key->values.end()) {
+            return QString();
+        }
+        const RegValue& value = it->second;
+        if (value.type == 4) {
+            return QString::number(DwordOf(value.data)).rightJustified(3, u'0');
+        }
+        if (value.type == 3) {
+            return QString::fromLatin1(value.data.toHex().toUpper());
+        }
+        return ReadText(value.data);
+    });
+}
+
+QStringList RegSubKeyNames(uint32_t Root, const QString& SubKey) {
+    QStringList names;
+    Inspect([&](Store& store) {
+        const RegKey* key =
+            store.Root(Root) ? FindKey(store.Root(Root), SplitPath(SubKey)) : nullptr;
+        if (key) {
+            for (const auto& [folded, child] : key->subKeys) {
+                names.append(child->name);
+            }
+        }
         return QString();
-    }
-    const RegKey* key = FindKey(store->Root(Root), SplitPath(SubKey));
-    if (!key) {
-        return QString();
-    }
-    const auto it = key->values.find(Fold(ValueName));
-    if (it == key->values.end()) {
-        return QString();
-    }
-    const RegValue& value = it->second;
-    if (value.type == 4) {
-        return QString::number(DwordOf(value.data)).rightJustified(3, u'0');
-    }
-    if (value.type == 3) {
-        return QString::fromLatin1(value.data.toHex().toUpper());
-    }
-    return ReadText(value.data);
+    });
+    return names;
 }
 
 int32_t RegWriteValue(uint32_t Root, const QString& SubKey, const QString& ValueName, int32_t Type,
@@ -550,6 +604,34 @@ bool RegRemoveSubKeys(uint32_t Root, const QString& SubKey) {
         return kRegOk;
     });
     return code == kRegOk;
+}
+
+struct RegistryBatch::State {
+    LockedStore locked;
+};
+
+RegistryBatch::RegistryBatch() {
+    if (t_batch == nullptr) {
+        m_state = std::make_unique<State>();
+        t_batch = &m_state->locked;
+    }
+}
+
+RegistryBatch::~RegistryBatch() {
+    Commit();
+}
+
+int32_t RegistryBatch::Commit() {
+    if (!m_state) {
+        return kRegOk;
+    }
+    t_batch = nullptr;
+    const std::unique_ptr<State> state = std::move(m_state);
+    LockedStore& locked = state->locked;
+    if (!locked.store) {
+        return locked.code;
+    }
+    return locked.changed ? Save(*locked.store) : kRegOk;
 }
 
 void RefreshShellIcons() {

@@ -4,12 +4,15 @@
 // letter case and keep the spelling they were created with; a SubKey is a path of key names
 // separated by "\" ("" is the root itself). Every routine reads the file afresh, and every change
 // is a locked read-modify-write that replaces the file atomically, so several running programs
-// see each other's changes and never lose them. The routines never throw; they return the
+// see each other's changes and never lose them (a RegistryBatch, below, makes many calls one
+// such step). The routines never throw; they return the
 // Windows registry result codes below.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 
 namespace orv {
 
@@ -39,6 +42,10 @@ QString RegistryFilePath();
 // text cut at its first NUL with spaces trimmed at both ends. ValueName "" is the default value.
 QString RegReadValue(uint32_t Root, const QString& SubKey, const QString& ValueName);
 
+// The names of the keys directly below SubKey, spelled as created, ordered regardless of letter
+// case; empty when the key is missing.
+QStringList RegSubKeyNames(uint32_t Root, const QString& SubKey);
+
 // Writes ValueName of SubKey, creating the key and its parents when missing. Type kRegDword
 // stores Value as a 32-bit number (4 bytes; a value that is not an integer from -2^31 to 2^32-1
 // is refused with kRegInvalidParameter); type kRegSz stores the text with a terminating NUL
@@ -57,6 +64,29 @@ int32_t RegRemoveKey(uint32_t Root, const QString& SubKey);
 // Deletes every subkey below SubKey, at any depth; the key itself and its values stay. False when
 // the key is missing or the change could not be saved.
 bool RegRemoveSubKeys(uint32_t Root, const QString& SubKey);
+
+// Groups the routines' calls of this thread into one load and one atomic write of the file, for
+// callers that make hundreds of changes at once. While the batch is open the thread reads and
+// changes the store in memory, and other programs and threads wait for the lock it holds; the
+// calls return the codes they would return one by one. When the file could not be locked or
+// read, every change in the batch returns that failure and nothing is written. A batch opened
+// inside another one of the same thread joins it.
+class RegistryBatch {
+public:
+    RegistryBatch();
+    // Commits when Commit has not been called.
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+    // Writes the changes (when there are any) and releases the lock: kRegOk, or the failure to
+    // lock, read or write the file. Later calls go to the file again, one by one.
+    int32_t Commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Steps the shell icon size of the current user up by one and back, the signal for a desktop to
 // rebuild its icons. The size ends as it was, or "32" when it was missing or not a number.

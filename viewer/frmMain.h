@@ -238,6 +238,7 @@ private:
     bool IsUsable(const QString& menuName) const;
     void ShowSaveError();
     void RegisterPrintCommands();
+    void RegisterAssociationCommands();
     void BuildToolbar();
     void BuildStatusBar();
     void WireMenus();

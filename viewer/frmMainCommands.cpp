@@ -94,6 +94,7 @@ void frmMain::RegisterCommands() {
     RegisterFileCommands();
     RegisterPrintCommands();
     RegisterLayoutCommands();
+    RegisterAssociationCommands();
     m_slideTimer.setInterval(SlideInterval);
     connect(&m_slideTimer, &QTimer::timeout, this, &frmMain::SlideTimer_Timer);
 }

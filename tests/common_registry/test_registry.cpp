@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -266,6 +267,104 @@ TEST(Registry, ConcurrentWritersKeepEachOthersValues) {
                 << prefix << i;
         }
     }
+}
+
+// A run of calls of every kind with their result codes, including ones that fail.
+std::vector<int32_t> MixedChanges() {
+    const uint32_t cr = HKEY_CLASSES_ROOT;
+    return {
+        RegWriteValue(cr, QStringLiteral(".Jpg"), QString(), kRegSz, QStringLiteral("Other.jpg")),
+        RegWriteValue(cr, QStringLiteral(".jpg"), QStringLiteral("Backup"), kRegSz,
+                      QStringLiteral("Other.jpg")),
+        RegWriteValue(cr, QStringLiteral("Cls\\Shell\\Open\\Command"), QString(), kRegSz,
+                      QStringLiteral("\"/opt/x\" \"%1\"")),
+        RegWriteValue(cr, QStringLiteral("Cls"), QStringLiteral("EditFlags"), kRegDword, 0),
+        RegWriteValue(cr, QStringLiteral("Cls"), QStringLiteral("Bad"), kRegDword,
+                      QStringLiteral("x")),
+        RegWriteValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("t2"), 2,
+                      QStringLiteral("abc")),
+        RegRemoveValue(cr, QStringLiteral(".JPG"), QStringLiteral("backup")),
+        RegRemoveValue(cr, QStringLiteral(".JPG"), QStringLiteral("missing")),
+        RegRemoveKey(cr, QStringLiteral("Cls")),
+        RegRemoveKey(cr, QStringLiteral("Cls\\Shell\\Open\\Command")),
+        RegRemoveSubKeys(cr, QStringLiteral("Missing")) ? 1 : 0,
+        RegRemoveSubKeys(cr, QStringLiteral("cls")) ? 1 : 0,
+        RegWriteValue(cr, QStringLiteral("Cls\\DefaultIcon"), QString(), kRegSz,
+                      QStringLiteral("icon")),
+    };
+}
+
+TEST(RegistryBatch, GivesTheFileOfTheCallsOneByOne) {
+    RegWriteValue(HKEY_CLASSES_ROOT, QStringLiteral("Kept"), QString(), kRegSz,
+                  QStringLiteral("k"));
+    const QByteArray before = FileContent();
+    const std::vector<int32_t> singleCodes = MixedChanges();
+    const QByteArray single = FileContent();
+
+    WriteFile(before);
+    std::vector<int32_t> batchCodes;
+    {
+        RegistryBatch batch;
+        batchCodes = MixedChanges();
+        // The batch's own reads see its changes; the file waits for the commit.
+        EXPECT_EQ(RegReadValue(HKEY_CLASSES_ROOT, QStringLiteral(".jpg"), QString()),
+                  QStringLiteral("Other.jpg"));
+        EXPECT_EQ(RegSubKeyNames(HKEY_CLASSES_ROOT, QStringLiteral("cls")),
+                  QStringList{QStringLiteral("DefaultIcon")});
+        EXPECT_EQ(FileContent(), before);
+        EXPECT_EQ(batch.Commit(), kRegOk);
+    }
+    EXPECT_EQ(batchCodes, singleCodes);
+    EXPECT_EQ(FileContent(), single);
+}
+
+TEST(RegistryBatch, NestedBatchJoinsAndCallsAfterCommitGoToTheFile) {
+    RegistryBatch outer;
+    {
+        RegistryBatch inner;
+        RegWriteValue(HKEY_CURRENT_USER, QStringLiteral("K"), QStringLiteral("a"), kRegSz,
+                      QStringLiteral("1"));
+        EXPECT_EQ(inner.Commit(), kRegOk);
+    }
+    EXPECT_EQ(FileContent(), QByteArray());
+    EXPECT_EQ(outer.Commit(), kRegOk);
+    EXPECT_TRUE(FileContent().contains("\"a\"=sz:\"1\\0\""));
+    RegWriteValue(HKEY_CURRENT_USER, QStringLiteral("K"), QStringLiteral("b"), kRegSz,
+                  QStringLiteral("2"));
+    EXPECT_TRUE(FileContent().contains("\"b\"=sz:\"2\\0\""));
+}
+
+TEST(RegistryBatch, DamagedFileFailsEveryChangeAndStaysAsItWas) {
+    const QByteArray damaged = "[HKEY_CLASSES_ROOT\\x]\nnot a value line\n";
+    WriteFile(damaged);
+    RegistryBatch batch;
+    EXPECT_EQ(RegWriteValue(HKEY_CURRENT_USER, QStringLiteral("K"), QString(), kRegSz,
+                            QStringLiteral("v")),
+              kRegCorrupt);
+    EXPECT_FALSE(RegRemoveSubKeys(HKEY_CLASSES_ROOT, QStringLiteral("x")));
+    EXPECT_EQ(batch.Commit(), kRegCorrupt);
+    EXPECT_EQ(FileContent(), damaged);
+}
+
+// Another program that changes the store while a batch is open waits for the batch and
+// then keeps both programs' changes.
+TEST(RegistryBatch, OtherProgramsWaitForTheBatch) {
+    QProcess writer;
+    {
+        RegistryBatch batch;
+        RegWriteValue(HKEY_CURRENT_USER, QStringLiteral("Writers"), QStringLiteral("batch"),
+                      kRegDword, 1);
+        writer.start(QStringLiteral(ORV_REGISTRY_WRITER),
+                     {QStringLiteral("other"), QStringLiteral("3")});
+        ASSERT_TRUE(writer.waitForStarted());
+        EXPECT_EQ(batch.Commit(), kRegOk);
+    }
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    EXPECT_EQ(writer.exitCode(), 0);
+    EXPECT_EQ(RegReadValue(HKEY_CURRENT_USER, QStringLiteral("writers"), QStringLiteral("batch")),
+              QStringLiteral("001"));
+    EXPECT_EQ(RegReadValue(HKEY_CURRENT_USER, QStringLiteral("writers"), QStringLiteral("other2")),
+              QStringLiteral("002"));
 }
 
 TEST(Registry, RefreshShellIconsLeavesTheSizeAsItWas) {
