@@ -8,20 +8,23 @@
 
 namespace orv::sandbox {
 
-bool SendMessage(int socket, const void* data, size_t size, int passFd) {
+bool SendMessage(int socket, const void* data, size_t size, std::span<const int> passFds) {
+    if (passFds.size() > kMaxPassedFds) {
+        return false;
+    }
     iovec iov{const_cast<void*>(data), size};
     msghdr msg{};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (passFd >= 0) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPassedFds)] = {};
+    if (!passFds.empty()) {
         msg.msg_control = control;
-        msg.msg_controllen = sizeof(control);
+        msg.msg_controllen = CMSG_SPACE(sizeof(int) * passFds.size());
         cmsghdr* header = CMSG_FIRSTHDR(&msg);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &passFd, sizeof(int));
+        header->cmsg_len = CMSG_LEN(sizeof(int) * passFds.size());
+        std::memcpy(CMSG_DATA(header), passFds.data(), sizeof(int) * passFds.size());
     }
     ssize_t sent = 0;
     do {
@@ -30,9 +33,16 @@ bool SendMessage(int socket, const void* data, size_t size, int passFd) {
     return sent == static_cast<ssize_t>(size);
 }
 
-bool ReceiveMessage(int socket, std::vector<uint8_t>& message, size_t maxSize, int& receivedFd,
-                    int timeoutMs, bool* timedOut) {
-    receivedFd = -1;
+void CloseAll(std::vector<int>& fds) {
+    for (const int fd : fds) {
+        close(fd);
+    }
+    fds.clear();
+}
+
+bool ReceiveMessage(int socket, std::vector<uint8_t>& message, size_t maxSize,
+                    std::vector<int>& receivedFds, int timeoutMs, bool* timedOut) {
+    receivedFds.clear();
     if (timedOut != nullptr) {
         *timedOut = false;
     }
@@ -55,7 +65,7 @@ bool ReceiveMessage(int socket, std::vector<uint8_t>& message, size_t maxSize, i
     msghdr msg{};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPassedFds)] = {};
     msg.msg_control = control;
     msg.msg_controllen = sizeof(control);
     ssize_t got = 0;
@@ -64,17 +74,18 @@ bool ReceiveMessage(int socket, std::vector<uint8_t>& message, size_t maxSize, i
     } while (got < 0 && errno == EINTR);
     for (cmsghdr* header = CMSG_FIRSTHDR(&msg); header != nullptr;
          header = CMSG_NXTHDR(&msg, header)) {
-        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
-            header->cmsg_len == CMSG_LEN(sizeof(int))) {
-            std::memcpy(&receivedFd, CMSG_DATA(header), sizeof(int));
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {
+            const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (size_t i = 0; i < count; ++i) {
+                int fd = -1;
+                std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+                receivedFds.push_back(fd);
+            }
         }
     }
-    // A message cut short (too long, or its descriptor dropped) is not trusted.
+    // A message cut short (too long, or descriptors dropped) is not trusted.
     if (got <= 0 || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
-        if (receivedFd >= 0) {
-            close(receivedFd);
-            receivedFd = -1;
-        }
+        CloseAll(receivedFds);
         return false;
     }
     message.resize(static_cast<size_t>(got));

@@ -1,7 +1,6 @@
 #include "picturebox/sandbox/DecoderProcess.h"
 
 #include "picturebox/sandbox/Channel.h"
-#include "picturebox/sandbox/SharedPixels.h"
 
 #include <cerrno>
 #include <csignal>
@@ -156,16 +155,11 @@ bool DecoderProcess::Start() {
     m_pid = pid;
     m_socket = ends[0];
     std::vector<uint8_t> message;
-    int fd = -1;
-    if (!ReceiveMessage(m_socket, message, sizeof(Hello), fd, kStartTimeoutMs) ||
-        message.size() != sizeof(Hello)) {
-        if (fd >= 0) {
-            close(fd);
-        }
+    std::vector<int> fds;
+    const bool received = ReceiveMessage(m_socket, message, sizeof(Hello), fds, kStartTimeoutMs);
+    CloseAll(fds);
+    if (!received || message.size() != sizeof(Hello)) {
         return false;
-    }
-    if (fd >= 0) {
-        close(fd);
     }
     std::memcpy(&m_hello, message.data(), sizeof(Hello));
     return m_hello.magic == kHelloMagic;
@@ -196,20 +190,30 @@ Hello DecoderProcess::Protections() {
 }
 
 bool DecoderProcess::SendRequest(const std::string& path,
-                                 const modFreeImage::DecodeOptions& options) {
+                                 const modFreeImage::DecodeOptions& options,
+                                 const SharedBlock& offered) {
+    const int file = OpenPicture(path);
     DecodeRequest request;
     request.forceType = options.forceType;
     request.jpegFlags = options.jpegFlags;
     request.maxPixels = options.maxPixels;
     request.backColor = options.backColor;
     request.nameLength = static_cast<uint32_t>(path.size());
+    request.hasFile = file >= 0 ? 1 : 0;
+    request.hasOfferedBlock = offered.fd >= 0 ? 1 : 0;
     std::vector<uint8_t> message(sizeof(request) + path.size());
     std::memcpy(message.data(), &request, sizeof(request));
     std::memcpy(message.data() + sizeof(request), path.data(), path.size());
-    const int fd = OpenPicture(path);
-    const bool sent = SendMessage(m_socket, message.data(), message.size(), fd);
-    if (fd >= 0) {
-        close(fd);
+    std::vector<int> fds;
+    if (file >= 0) {
+        fds.push_back(file);
+    }
+    if (offered.fd >= 0) {
+        fds.push_back(offered.fd);
+    }
+    const bool sent = SendMessage(m_socket, message.data(), message.size(), fds);
+    if (file >= 0) {
+        close(file);
     }
     return sent;
 }
@@ -226,43 +230,49 @@ modFreeImage::DecodeResult DecoderProcess::DecodeFile(const std::string& path,
         return Failure(modFreeImage::kErrConvertBitmap, modFreeImage::kTextConvertBitmap,
                        modFreeImage::kFlagWarning);
     }
+    // The memory of the last freed picture goes along to be decoded into again; it comes back
+    // to the pool whenever the reply does not hand it out as the new picture.
+    SharedBlock offered = TakePooledBlock();
+    modFreeImage::DecodeResult result = Exchange(path, options, offered);
+    if (offered.fd >= 0) {
+        ReturnPooledBlock(offered);
+    }
+    return result;
+}
+
+modFreeImage::DecodeResult DecoderProcess::Exchange(const std::string& path,
+                                                    const modFreeImage::DecodeOptions& options,
+                                                    SharedBlock& offered) {
     // One retry with a fresh process when the kept one has gone since the last picture.
-    bool sent = EnsureRunning() && SendRequest(path, options);
+    bool sent = EnsureRunning() && SendRequest(path, options, offered);
     if (!sent && m_pid > 0) {
         StopLocked();
-        sent = EnsureRunning() && SendRequest(path, options);
+        sent = EnsureRunning() && SendRequest(path, options, offered);
     }
     if (!sent) {
         return Unsafe(kTextUnsafeStart);
     }
     std::vector<uint8_t> message;
-    int pixelsFd = -1;
+    std::vector<int> fds;
     bool timedOut = false;
-    if (!ReceiveMessage(m_socket, message, kMaxMessage, pixelsFd, m_limits.timeLimitMs,
-                        &timedOut)) {
+    if (!ReceiveMessage(m_socket, message, kMaxMessage, fds, m_limits.timeLimitMs, &timedOut)) {
         return Unsafe(timedOut ? kTextUnsafeTime : kTextUnsafeCrash);
     }
     DecodeReply reply;
-    if (message.size() < sizeof(reply)) {
-        if (pixelsFd >= 0) {
-            close(pixelsFd);
-        }
-        return Unsafe(kTextUnsafeCrash);
+    if (message.size() >= sizeof(reply)) {
+        std::memcpy(&reply, message.data(), sizeof(reply));
     }
-    std::memcpy(&reply, message.data(), sizeof(reply));
+    const size_t fdsExpected = reply.errorCode == 0 && reply.inOfferedBlock == 0 ? 1 : 0;
+    if (message.size() < sizeof(reply) ||
+        reply.descriptionLength != message.size() - sizeof(reply) || fds.size() != fdsExpected ||
+        (reply.inOfferedBlock != 0 && offered.fd < 0)) {
+        CloseAll(fds);
+        return Unsafe(reply.errorCode == kReplyOutOfMemory ? kTextUnsafeMemory : kTextUnsafeCrash);
+    }
     if (reply.errorCode == kReplyOutOfMemory) {
         return Unsafe(kTextUnsafeMemory);
     }
-    if (reply.descriptionLength != message.size() - sizeof(reply)) {
-        if (pixelsFd >= 0) {
-            close(pixelsFd);
-        }
-        return Unsafe(kTextUnsafeCrash);
-    }
     if (reply.errorCode != 0) {
-        if (pixelsFd >= 0) {
-            close(pixelsFd);
-        }
         if (!IsDecoderError(reply.errorCode)) {
             return Unsafe(kTextUnsafeCrash);
         }
@@ -272,9 +282,11 @@ modFreeImage::DecodeResult DecoderProcess::DecodeFile(const std::string& path,
                        reply.errorFlag);
     }
     modFreeImage::DecodeResult result;
-    result.pixels = MapSharedPixels(pixelsFd, reply.width, reply.height);
-    if (pixelsFd >= 0) {
-        close(pixelsFd);
+    if (reply.inOfferedBlock != 0) {
+        result.pixels = AdoptPooledBlock(offered, reply.width, reply.height);
+        offered = {};
+    } else {
+        result.pixels = MapSharedPixels(fds.front(), reply.width, reply.height);
     }
     if (result.pixels.Empty()) {
         return Unsafe(kTextUnsafeCrash);

@@ -7,6 +7,7 @@
 
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/sandbox/DecoderProtocol.h"
+#include "picturebox/sandbox/SharedPixels.h"
 
 #include <mutex>
 #include <string>
@@ -66,7 +67,12 @@ private:
     void StopLocked();
     bool EnsureRunning();
     bool Start();
-    bool SendRequest(const std::string& path, const modFreeImage::DecodeOptions& options);
+    bool SendRequest(const std::string& path, const modFreeImage::DecodeOptions& options,
+                     const SharedBlock& offered);
+    // One request and its reply; offered is emptied when the reply hands it out as the pixels.
+    modFreeImage::DecodeResult Exchange(const std::string& path,
+                                        const modFreeImage::DecodeOptions& options,
+                                        SharedBlock& offered);
     modFreeImage::DecodeResult Unsafe(const char* text);
 
     std::mutex m_mutex;

@@ -4,9 +4,10 @@
 //
 // On start the helper sends a Hello naming the protections it put in place. Then, for each
 // picture, the viewer sends a DecodeRequest followed in the same message by the name (the path,
-// used for the extension fallback and the error text) with the file attached as an open
-// descriptor, and the helper answers with a DecodeReply followed by the error description;
-// on success the pixels come along as a sealed memory file of width x height x 4 bytes.
+// used for the extension fallback and the error text), with the file attached as an open
+// descriptor and, after it, the memory file of the last freed picture to decode into again.
+// The helper answers with a DecodeReply followed by the error description; on success the
+// pixels are in the offered memory file, or come along in a new sealed one.
 //
 // Test hooks: when the helper was started with ORV_DECODER_TEST_HOOKS=1 in its environment, a
 // picture file whose content starts with "ORV-TEST-HOOK " followed by abort, loop or allocate
@@ -49,6 +50,9 @@ struct DecodeRequest {
     int64_t maxPixels = 0;
     uint32_t backColor = 0;
     uint32_t nameLength = 0;
+    // Which descriptors come along, in this order.
+    uint8_t hasFile = 0;
+    uint8_t hasOfferedBlock = 0;
 };
 
 // DecodeReply::errorCode when memory ran out outside the decoder's own handling.
@@ -63,6 +67,8 @@ struct DecodeReply {
     int32_t width = 0;
     int32_t height = 0;
     uint32_t descriptionLength = 0;
+    // The pixels are in the offered memory file (no descriptor comes back).
+    uint32_t inOfferedBlock = 0;
 };
 
 } // namespace orv::sandbox

@@ -13,7 +13,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
@@ -24,6 +26,9 @@
 namespace {
 
 using namespace orv;
+
+// Freed heap memory up to this size stays with the process for the next picture.
+constexpr int kKeptHeap = 1 << 30;
 
 // The picture file mapped read-only; empty when no descriptor came or the file is empty.
 class MappedInput {
@@ -54,22 +59,30 @@ private:
     size_t m_size = 0;
 };
 
-bool SendReply(sandbox::DecodeReply reply, const std::string& description, int pixelsFd) {
+bool SendReply(sandbox::DecodeReply reply, const std::string& description, int pixelsFd = -1) {
     reply.descriptionLength = static_cast<uint32_t>(description.size());
     std::vector<uint8_t> message(sizeof(reply) + description.size());
     std::memcpy(message.data(), &reply, sizeof(reply));
     std::memcpy(message.data() + sizeof(reply), description.data(), description.size());
-    return sandbox::SendMessage(sandbox::kChannelFd, message.data(), message.size(), pixelsFd);
+    const int fds[] = {pixelsFd};
+    return sandbox::SendMessage(sandbox::kChannelFd, message.data(), message.size(),
+                                std::span<const int>(fds, pixelsFd >= 0 ? 1 : 0));
 }
 
-bool Serve(const std::vector<uint8_t>& message, int fileFd, bool hooksEnabled) {
+bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hooksEnabled) {
     sandbox::DecodeRequest request;
     if (message.size() < sizeof(request)) {
         return false;
     }
     std::memcpy(&request, message.data(), sizeof(request));
-    if (request.nameLength != message.size() - sizeof(request)) {
+    if (request.nameLength != message.size() - sizeof(request) ||
+        fds.size() != size_t{request.hasFile} + request.hasOfferedBlock) {
         return false;
+    }
+    const int fileFd = request.hasFile != 0 ? fds.front() : -1;
+    if (request.hasOfferedBlock != 0) {
+        sandbox::OfferBlock(fds.back());
+        fds.pop_back();
     }
     const std::string name(reinterpret_cast<const char*>(message.data()) + sizeof(request),
                            request.nameLength);
@@ -88,20 +101,22 @@ bool Serve(const std::vector<uint8_t>& message, int fileFd, bool hooksEnabled) {
     reply.errorCode = result.errorCode;
     reply.errorFlag = result.errorFlag;
     if (!result.Ok()) {
-        return SendReply(reply, result.errorDescription, -1);
+        return SendReply(reply, result.errorDescription);
     }
-    const int pixelsFd = sandbox::SealedFdOfSharedBlock(result.pixels.Data());
+    bool offered = false;
+    const int pixelsFd = sandbox::SealedFdOfSharedBlock(result.pixels.Data(), offered);
     if (pixelsFd < 0) {
         reply.errorCode = modFreeImage::kErrConvertBitmap;
         reply.errorFlag = modFreeImage::kFlagWarning;
-        return SendReply(reply, modFreeImage::kTextConvertBitmap, -1);
+        return SendReply(reply, modFreeImage::kTextConvertBitmap);
     }
+    reply.inOfferedBlock = offered ? 1 : 0;
     reply.format = result.format;
     reply.sourceBitsPerPixel = result.sourceBitsPerPixel;
     reply.sourceImageType = result.sourceImageType;
     reply.width = result.pixels.Width();
     reply.height = result.pixels.Height();
-    return SendReply(reply, {}, pixelsFd);
+    return SendReply(reply, {}, offered ? -1 : pixelsFd);
 }
 
 uint64_t MemoryLimitArgument(int argc, char** argv) {
@@ -120,6 +135,10 @@ uint64_t MemoryLimitArgument(int argc, char** argv) {
 int main(int argc, char** argv) {
     const char* hooks = std::getenv(sandbox::kTestHooksVariable);
     const bool hooksEnabled = hooks != nullptr && std::string_view(hooks) == "1";
+    // Large blocks (a decoded picture) come from the heap, which keeps them when freed, instead
+    // of fresh mappings: the next picture of a folder then finds its memory already in place.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
     // FreeImage and its codecs are initialised before the confinement closes the file system.
     const modFreeImage::Session session;
     format::PixelBuffer::SetAllocationSource(&sandbox::kSharedPixelMemory);
@@ -129,25 +148,23 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> message;
     for (;;) {
-        int fileFd = -1;
-        if (!sandbox::ReceiveMessage(sandbox::kChannelFd, message, sandbox::kMaxMessage, fileFd,
-                                     -1)) {
+        std::vector<int> fds;
+        if (!sandbox::ReceiveMessage(sandbox::kChannelFd, message, sandbox::kMaxMessage, fds, -1)) {
             return 0;
         }
         bool served = false;
         try {
-            served = Serve(message, fileFd, hooksEnabled);
+            served = Serve(message, fds, hooksEnabled);
         } catch (const std::bad_alloc&) {
             // Memory ran out outside the decoder's own handling: say so, and let the viewer
             // start a fresh process for the next picture.
             sandbox::DecodeReply reply;
             reply.errorCode = sandbox::kReplyOutOfMemory;
-            SendReply(reply, {}, -1);
+            SendReply(reply, {});
             return 2;
         }
-        if (fileFd >= 0) {
-            close(fileFd);
-        }
+        sandbox::WithdrawOffer();
+        sandbox::CloseAll(fds);
         if (!served) {
             return 1;
         }

@@ -177,17 +177,36 @@ TEST_F(DecoderProcessTest, PixelsArriveInSharedMemoryWithoutACopy) {
         << MappingOf(result.pixels.Data());
 }
 
+// The memory of a freed picture is offered to the process again: the next picture of a
+// similar size arrives in the same mapping.
+TEST_F(DecoderProcessTest, FreedPictureMemoryIsDecodedIntoAgain) {
+    const std::string path = WriteFixture("png24");
+    const uint8_t* first = nullptr;
+    {
+        const DecodeResult result = m_decoder.DecodeFile(path, {});
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        first = result.pixels.Data();
+    }
+    const DecodeResult again = m_decoder.DecodeFile(path, {});
+    ASSERT_TRUE(again.Ok()) << again.errorDescription;
+    EXPECT_EQ(again.pixels.Data(), first);
+    ExpectSameResult(modFreeImage::DecodeFile(path, {}), again, "decoded into used memory");
+}
+
 // Memory the process could still shrink is refused: reading it would end in SIGBUS.
-TEST(SharedPixels, MappingRefusesUnsealedOrShortFiles) {
+TEST(SharedPixels, MappingRefusesUnsealedShortOrOversizedFiles) {
+    constexpr off_t kBytes = 4 * 4 * 3;
     const struct {
         const char* what;
         bool seal;
         off_t size;
         bool mapped;
     } cases[] = {
-        {"sealed, large enough", true, 4 * 4 * 3, true},
-        {"not sealed", false, 4 * 4 * 3, false},
-        {"sealed, too small", true, 4 * 4 * 3 - 1, false},
+        {"sealed, exact size", true, kBytes, true},
+        {"sealed, a little larger", true, kBytes + 8, true},
+        {"not sealed", false, kBytes, false},
+        {"sealed, too small", true, kBytes - 1, false},
+        {"sealed, over twice the size", true, kBytes * 2 + 4, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -199,7 +218,6 @@ TEST(SharedPixels, MappingRefusesUnsealedOrShortFiles) {
         }
         const format::PixelBuffer pixels = sandbox::MapSharedPixels(fd, 4, 3);
         EXPECT_EQ(!pixels.Empty(), test.mapped);
-        close(fd);
     }
 }
 
