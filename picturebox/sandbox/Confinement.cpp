@@ -76,7 +76,8 @@ int RestrictFileSystem() {
 }
 
 // What decoding needs: memory, reading its mapped input, the channel, shared memory files for
-// the pixels, time and signals to itself (abort). Everything else fails with EPERM, so that a
+// the pixels, time, the processor count (asked by codec thread pools) and signals to itself
+// (abort). Everything else fails with EPERM, so that a
 // library probing for an optional feature carries on without it.
 constexpr long kAllowedCalls[] = {
     SYS_read,

@@ -17,7 +17,7 @@ namespace orv::sandbox {
 // decoder needs are initialised: afterwards no file can be opened and no program started.
 Hello ConfineDecoder(uint64_t memoryLimit);
 
-// A sentence naming the protections of a hello, for the README's check and diagnostics.
+// A sentence naming the protections of a hello, for diagnostics and the tests' output.
 std::string DescribeProtections(const Hello& hello);
 
 } // namespace orv::sandbox
