@@ -73,8 +73,9 @@ protected:
     }
 
     fixtures::TempFolder m_folder;
-    // The viewer's own limits, but a shorter time limit, so that a hang costs seconds.
-    sandbox::DecoderProcess m_decoder{testing::DecoderProgram(), {5000, 0}};
+    // Shorter limits than the viewer's, so that a hang costs seconds and a runaway allocation
+    // stops at 2 GB; every picture of these suites is small.
+    sandbox::DecoderProcess m_decoder{testing::DecoderProgram(), {5000, uint64_t{2} << 30}};
     int m_decoded = 0;
     int m_refused = 0;
     std::vector<std::string> m_contained;
