@@ -1,9 +1,11 @@
-// Loading a 24-megapixel JPEG: through the picture control (LoadFreeImage without drawing) and
-// through a bare FreeImage_Load with the same flags, in the same run, so that the control's
-// overhead over the decode is a ratio that holds on a noisy machine.
+// Loading a 24-megapixel JPEG: through the picture control (LoadFreeImage without drawing, which
+// decodes in the decoder process), through the decoder in-process and in the decoder process,
+// and through a bare FreeImage_Load with the same flags, in the same run, so that each overhead
+// is a ratio that holds on a noisy machine.
 
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/format/PictureDecoder.h"
+#include "picturebox/sandbox/DecoderProcess.h"
 
 #include <FreeImage.h>
 #include <QApplication>
@@ -58,6 +60,26 @@ void BM_DecoderOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecoderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same decode in the decoder process (kept running between pictures), with the pixels
+// handed back in shared memory; its cost over BM_DecoderOnly is the price of containment.
+void BM_DecoderProcess(benchmark::State& state) {
+    const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+    orv::sandbox::DecoderProcess& decoder = orv::sandbox::SharedDecoder();
+    if (decoder.Protections().magic != orv::sandbox::kHelloMagic) {
+        state.SkipWithError("the decoder process could not be started");
+        return;
+    }
+    for (auto _ : state) {
+        orv::modFreeImage::DecodeResult result = decoder.DecodeFile(path, {});
+        if (!result.Ok()) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.pixels.Data());
+    }
+}
+BENCHMARK(BM_DecoderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareFreeImageLoad(benchmark::State& state) {
     const QByteArray path = QFile::encodeName(g_jpegPath);

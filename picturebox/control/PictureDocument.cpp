@@ -1,5 +1,7 @@
 #include "picturebox/control/PictureDocument.h"
 
+#include "picturebox/sandbox/DecoderProcess.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -46,8 +48,9 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
         options.jpegFlags = JpegLoadQuality;
         options.maxPixels = MaxLoadPixels;
         options.backColor = BackColorRgb;
+        // Decoded in the decoder process: a file that crashes or hangs it is an error here.
         modFreeImage::DecodeResult result =
-            modFreeImage::DecodeFile(QFile::encodeName(path).toStdString(), options);
+            sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(), options);
         if (!result.Ok()) {
             SetLastError(result.errorCode, QString::fromStdString(result.errorDescription),
                          result.errorFlag);

@@ -46,10 +46,11 @@ public:
     // RGB value 0x00BBGGRR that transparent pixels are composited over.
     uint32_t BackColorRgb = 0x00F0F0F0;
 
-    // Decodes the file through FreeImage. On success the decoded picture becomes the source
-    // (committed unless FastLoad; the error picture when nothing usable came out), the path
-    // becomes CurrentFile and usedFormat the format decoded with. On failure only the error
-    // properties change.
+    // Decodes the file through FreeImage, in the decoder process shared by all controls; a
+    // file on which that process crashes, hangs or runs out of memory fails with code 170. On
+    // success the decoded picture becomes the source (committed unless FastLoad; the error
+    // picture when nothing usable came out), the path becomes CurrentFile and usedFormat the
+    // format decoded with. On failure only the error properties change.
     bool LoadWithFreeImage(const QString& path, int32_t forceType, int32_t& usedFormat);
 
     // Loads through the system picture loader (BMP, ICO, CUR, GIF, JPEG). A WMF file, or a file

@@ -7,6 +7,9 @@
 // again. A viewer stepping through a folder decodes picture after picture of about the same
 // size while the previous one is still shown; memory whose pages are already mapped saves the
 // first-touch cost of fresh memory, which can exceed the cost of decoding a JPEG.
+//
+// A buffer may also live in memory of another kind (a shared mapping handed over by the
+// decoder process): its memory source allocates and frees it.
 
 #include "picturebox/imaging/PixelView.h"
 
@@ -28,12 +31,23 @@ public:
     static void Clear();
 };
 
+// Where the memory of a buffer comes from and where it goes back to.
+struct PixelMemorySource {
+    // A block of at least bytes; capacity receives its size. Throws std::bad_alloc.
+    uint8_t* (*allocate)(size_t bytes, size_t& capacity);
+    void (*free)(uint8_t* block, size_t capacity);
+};
+
+// The heap with the pool above: the default source of new buffers.
+extern const PixelMemorySource kHeapPixelMemory;
+
 class PixelBuffer {
 public:
     // Memory handed out by Release(): give it back with FreeReleased(token).
     struct Released {
         uint8_t* bytes;
         size_t capacity;
+        const PixelMemorySource* source;
     };
 
     PixelBuffer() = default;
@@ -46,6 +60,15 @@ public:
     // Allocates width x height pixels without initialising them; an empty buffer when a size is
     // not positive. Throws std::bad_alloc when the memory cannot be had.
     static PixelBuffer Allocate(int32_t width, int32_t height);
+
+    // The source that Allocate takes memory from in this process (the heap unless set); a
+    // process sets it once at start-up, before any buffer is allocated.
+    static void SetAllocationSource(const PixelMemorySource* source);
+
+    // A buffer owning width x height pixels at bytes, a block of capacity bytes from source,
+    // which frees it with the buffer.
+    static PixelBuffer Adopt(uint8_t* bytes, size_t capacity, int32_t width, int32_t height,
+                             const PixelMemorySource* source);
 
     int32_t Width() const { return m_width; }
     int32_t Height() const { return m_height; }
@@ -76,6 +99,7 @@ private:
     int32_t m_height = 0;
     uint8_t* m_bytes = nullptr;
     size_t m_capacity = 0;
+    const PixelMemorySource* m_source = &kHeapPixelMemory;
 };
 
 } // namespace orv::format

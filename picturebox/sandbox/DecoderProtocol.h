@@ -1,0 +1,74 @@
+#pragma once
+// The messages between the viewer and the decoder process (orvdecoder). Both ends are built
+// from the same sources, so the records are sent as they lie in memory.
+//
+// On start the helper sends a Hello naming the protections it put in place. Then, for each
+// picture, the viewer sends a DecodeRequest followed in the same message by the name (the path,
+// used for the extension fallback and the error text), with the file attached as an open
+// descriptor and, after it, the memory file of the last freed picture to decode into again.
+// The helper answers with a DecodeReply followed by the error description; on success the
+// pixels are in the offered memory file, or come along in a new sealed one.
+//
+// Test hooks: when the helper was started with ORV_DECODER_TEST_HOOKS=1 in its environment, a
+// picture file whose content starts with "ORV-TEST-HOOK " followed by abort, loop or allocate
+// makes the helper abort, spin for ever or allocate memory without bound, so that tests can
+// show that each is contained. The viewer never sets the variable; without it such a file is
+// an ordinary unknown file.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orv::sandbox {
+
+inline constexpr uint32_t kHelloMagic = 0x4F525644; // "ORVD"
+inline constexpr int kChannelFd = 3;                // the helper's end of the socket
+inline constexpr size_t kMaxMessage = 64 * 1024;
+
+inline constexpr const char* kTestHooksVariable = "ORV_DECODER_TEST_HOOKS";
+inline constexpr const char* kTestHookPrefix = "ORV-TEST-HOOK ";
+
+// Protections the helper reports as active.
+enum Protection : uint32_t {
+    kMemoryLimit = 1u << 0, // the address space is limited (RLIMIT_AS)
+    kNoNewPrivileges = 1u << 1,
+    kSeccompFilter = 1u << 2, // system calls outside an allow-list fail
+    kLandlock = 1u << 3,      // no file system access at all, enforced by the kernel
+    kClosedDescriptors = 1u << 4,
+};
+
+struct Hello {
+    uint32_t magic = kHelloMagic;
+    uint32_t protections = 0;
+    int32_t landlockAbi = 0; // 0 when the kernel offers no Landlock
+    uint32_t reserved = 0;
+    uint64_t memoryLimit = 0;
+};
+
+struct DecodeRequest {
+    int32_t forceType = -1;
+    int32_t jpegFlags = 2;
+    int64_t maxPixels = 0;
+    uint32_t backColor = 0;
+    uint32_t nameLength = 0;
+    // Which descriptors come along, in this order.
+    uint8_t hasFile = 0;
+    uint8_t hasOfferedBlock = 0;
+};
+
+// DecodeReply::errorCode when memory ran out outside the decoder's own handling.
+inline constexpr int32_t kReplyOutOfMemory = -1;
+
+struct DecodeReply {
+    int32_t errorCode = 0;
+    int32_t errorFlag = 0;
+    int32_t format = -1;
+    int32_t sourceBitsPerPixel = 0;
+    int32_t sourceImageType = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t descriptionLength = 0;
+    // The pixels are in the offered memory file (no descriptor comes back).
+    uint32_t inOfferedBlock = 0;
+};
+
+} // namespace orv::sandbox

@@ -1,0 +1,202 @@
+#include "picturebox/sandbox/SharedPixels.h"
+
+#include <fcntl.h>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace orv::sandbox {
+namespace {
+
+constexpr int kSealsNeeded = F_SEAL_SHRINK | F_SEAL_GROW;
+// Blocks above this size are not kept, as in the heap's pool.
+constexpr size_t kLargestPooledBlock = size_t{512} << 20;
+
+// Blocks this process has mapped, with their memory files.
+std::mutex g_blocksMutex;
+std::vector<SharedBlock> g_blocks;
+SharedBlock g_offered; // decoder side: the viewer's block for the next allocation
+SharedBlock g_pooled;  // viewer side: the block of the last freed picture
+
+// MAP_POPULATE maps every page in one call instead of one fault a page.
+uint8_t* MapShared(int fd, size_t bytes) {
+    void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    return mapping == MAP_FAILED ? nullptr : static_cast<uint8_t*>(mapping);
+}
+
+void Release(SharedBlock& block) {
+    if (block.bytes != nullptr) {
+        munmap(block.bytes, block.capacity);
+    }
+    if (block.fd >= 0) {
+        close(block.fd);
+    }
+    block = {};
+}
+
+// The size of a memory file that is sealed against shrinking and growing; 0 otherwise.
+size_t SealedSize(int fd) {
+    const int seals = fcntl(fd, F_GET_SEALS);
+    struct stat info {};
+    if (seals < 0 || (seals & kSealsNeeded) != kSealsNeeded || fstat(fd, &info) != 0 ||
+        info.st_size <= 0) {
+        return 0;
+    }
+    return static_cast<size_t>(info.st_size);
+}
+
+// A block of capacity serves a request of bytes when it is no more than twice as large.
+bool Fits(size_t capacity, size_t bytes) {
+    return capacity >= bytes && capacity / 2 <= bytes;
+}
+
+uint8_t* AllocateShared(size_t bytes, size_t& capacity) {
+    const std::lock_guard lock(g_blocksMutex);
+    if (g_offered.fd >= 0) {
+        const size_t offeredSize = SealedSize(g_offered.fd);
+        uint8_t* block = Fits(offeredSize, bytes) ? MapShared(g_offered.fd, offeredSize) : nullptr;
+        if (block != nullptr) {
+            g_blocks.push_back({g_offered.fd, block, offeredSize});
+            g_offered = {};
+            capacity = offeredSize;
+            return block;
+        }
+    }
+    const int fd = memfd_create("orv-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+        throw std::bad_alloc();
+    }
+    uint8_t* block = ftruncate(fd, static_cast<off_t>(bytes)) == 0 ? MapShared(fd, bytes) : nullptr;
+    if (block == nullptr) {
+        close(fd);
+        throw std::bad_alloc();
+    }
+    g_blocks.push_back({fd, block, bytes});
+    capacity = bytes;
+    return block;
+}
+
+// Takes the block out of the list of mapped blocks; fd -1 when it is not there.
+SharedBlock Unlist(const uint8_t* bytes) {
+    for (auto it = g_blocks.begin(); it != g_blocks.end(); ++it) {
+        if (it->bytes == bytes) {
+            const SharedBlock block = *it;
+            g_blocks.erase(it);
+            return block;
+        }
+    }
+    return {};
+}
+
+void FreeShared(uint8_t* bytes, size_t capacity) {
+    const std::lock_guard lock(g_blocksMutex);
+    SharedBlock block = Unlist(bytes);
+    block.bytes = bytes;
+    block.capacity = capacity;
+    Release(block);
+}
+
+// A freed picture's block is kept for the next decode, unless it is too large to keep.
+void PoolReceived(uint8_t* bytes, size_t capacity) {
+    const std::lock_guard lock(g_blocksMutex);
+    SharedBlock block = Unlist(bytes);
+    block.bytes = bytes;
+    block.capacity = capacity;
+    if (block.fd < 0 || capacity > kLargestPooledBlock) {
+        Release(block);
+        return;
+    }
+    Release(g_pooled);
+    g_pooled = block;
+}
+
+const format::PixelMemorySource kReceivedPixelMemory{nullptr, &PoolReceived};
+
+format::PixelBuffer AdoptLocked(const SharedBlock& block, int32_t width, int32_t height) {
+    g_blocks.push_back(block);
+    return format::PixelBuffer::Adopt(block.bytes, block.capacity, width, height,
+                                      &kReceivedPixelMemory);
+}
+
+// The bytes of width x height BGRX pixels; 0 for sizes that no picture can have.
+size_t PixelBytes(int32_t width, int32_t height) {
+    constexpr int32_t kMaxSide = std::numeric_limits<int32_t>::max() / 4;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        return 0;
+    }
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+} // namespace
+
+const format::PixelMemorySource kSharedPixelMemory{&AllocateShared, &FreeShared};
+
+void OfferBlock(int fd) {
+    const std::lock_guard lock(g_blocksMutex);
+    Release(g_offered);
+    g_offered.fd = fd;
+}
+
+void WithdrawOffer() {
+    const std::lock_guard lock(g_blocksMutex);
+    Release(g_offered);
+}
+
+int SealedFdOfSharedBlock(const uint8_t* bytes, bool& offered) {
+    const std::lock_guard lock(g_blocksMutex);
+    for (const SharedBlock& block : g_blocks) {
+        if (block.bytes == bytes) {
+            // The viewer's block was sealed when it was first handed over.
+            offered = SealedSize(block.fd) != 0;
+            if (!offered && fcntl(block.fd, F_ADD_SEALS, kSealsNeeded | F_SEAL_SEAL) != 0) {
+                return -1;
+            }
+            return block.fd;
+        }
+    }
+    return -1;
+}
+
+format::PixelBuffer MapSharedPixels(int fd, int32_t width, int32_t height) {
+    const size_t bytes = PixelBytes(width, height);
+    // A file the decoder could still shrink would turn reads of the mapping into SIGBUS.
+    const size_t size = fd >= 0 ? SealedSize(fd) : 0;
+    uint8_t* mapping = bytes != 0 && Fits(size, bytes) ? MapShared(fd, size) : nullptr;
+    if (mapping == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return {};
+    }
+    const std::lock_guard lock(g_blocksMutex);
+    return AdoptLocked({fd, mapping, size}, width, height);
+}
+
+SharedBlock TakePooledBlock() {
+    const std::lock_guard lock(g_blocksMutex);
+    const SharedBlock block = g_pooled;
+    g_pooled = {};
+    return block;
+}
+
+void ReturnPooledBlock(SharedBlock block) {
+    const std::lock_guard lock(g_blocksMutex);
+    Release(g_pooled);
+    g_pooled = block;
+}
+
+format::PixelBuffer AdoptPooledBlock(SharedBlock block, int32_t width, int32_t height) {
+    const size_t bytes = PixelBytes(width, height);
+    if (block.fd < 0 || bytes == 0 || !Fits(block.capacity, bytes)) {
+        ReturnPooledBlock(block);
+        return {};
+    }
+    const std::lock_guard lock(g_blocksMutex);
+    return AdoptLocked(block, width, height);
+}
+
+} // namespace orv::sandbox
