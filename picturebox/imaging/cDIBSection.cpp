@@ -1,11 +1,11 @@
 #include "picturebox/imaging/cDIBSection.h"
 
+#include "common/core/Rounding.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
-
-#include "common/core/Rounding.h"
 
 namespace orv {
 
@@ -17,7 +17,7 @@ bool cDIBSection::Create(int32_t lWidth, int32_t lHeight) {
     }
     const int32_t stride = ScanLineBytes(lWidth);
     const auto bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(lHeight);
-    m_bits.reset(new (std::nothrow) uint8_t[bytes]());
+    m_bits = imaging::AllocateLargeBuffer(bytes);
     if (!m_bits) {
         return false;
     }
@@ -75,9 +75,9 @@ void cDIBSection::LoadPictureBlt(const imaging::Bgrx32ConstView& src, int32_t lS
     }
 }
 
-void cDIBSection::PaintPicture(const imaging::Bgrx32View& dst, int32_t lDestLeft,
-                               int32_t lDestTop, int32_t lDestWidth, int32_t lDestHeight,
-                               int32_t lSrcLeft, int32_t lSrcTop) const {
+void cDIBSection::PaintPicture(const imaging::Bgrx32View& dst, int32_t lDestLeft, int32_t lDestTop,
+                               int32_t lDestWidth, int32_t lDestHeight, int32_t lSrcLeft,
+                               int32_t lSrcTop) const {
     if (IsEmpty() || dst.Empty()) {
         return;
     }

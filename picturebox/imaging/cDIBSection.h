@@ -7,10 +7,11 @@
 // Blits move pixels between the DIB and top-down 32-bit surfaces (the control's pictures and
 // back buffer) in surface coordinates, where (0, 0) is the top-left corner.
 
+#include "picturebox/imaging/LargeBuffer.h"
+#include "picturebox/imaging/PixelView.h"
+
 #include <cstdint>
 #include <memory>
-
-#include "picturebox/imaging/PixelView.h"
 
 namespace orv {
 
@@ -63,7 +64,7 @@ public:
     static int32_t ScanLineBytes(int32_t width) { return (width * 3 + 3) & ~3; }
 
 private:
-    std::unique_ptr<uint8_t[]> m_bits;
+    imaging::LargeBuffer m_bits;
     int32_t m_width = 0;
     int32_t m_height = 0;
     int32_t m_bytesPerScanLine = 0;
