@@ -1,6 +1,9 @@
 #include "picturebox/control/Picture.h"
 
+#include "picturebox/imaging/LargeBuffer.h"
+
 #include <QPainter>
+#include <cstring>
 
 namespace orv {
 
@@ -14,6 +17,34 @@ Picture PictureFromPixels(format::PixelBuffer&& pixels) {
     format::PixelBuffer::Released* memory = pixels.Release();
     return QImage(memory->bytes, width, height, stride, QImage::Format_RGB32,
                   &format::PixelBuffer::FreeReleased, memory);
+}
+
+Picture NewPlainPicture(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const qsizetype stride = qsizetype{width} * 4;
+    auto* block = new imaging::LargeBuffer(
+        imaging::AllocateLargeBuffer(static_cast<std::size_t>(stride) * height));
+    if (!*block) {
+        delete block;
+        return {};
+    }
+    return QImage(
+        block->get(), width, height, stride, QImage::Format_RGB32,
+        [](void* info) { delete static_cast<imaging::LargeBuffer*>(info); }, block);
+}
+
+Picture WritableCopy(const Picture& picture) {
+    Picture copy = NewPlainPicture(picture.width(), picture.height());
+    if (copy.isNull()) {
+        return copy;
+    }
+    const auto rowBytes = static_cast<size_t>(picture.width()) * 4;
+    for (int y = 0; y < picture.height(); ++y) {
+        std::memcpy(copy.scanLine(y), picture.constScanLine(y), rowBytes);
+    }
+    return copy;
 }
 
 Picture ToPlainPicture(const QImage& image, uint32_t backColor) {

@@ -27,6 +27,14 @@ inline imaging::Bgrx32View ViewOf(QImage& image) {
 // A picture that owns the buffer's memory (no copy); null for an empty buffer.
 Picture PictureFromPixels(format::PixelBuffer&& pixels);
 
+// A Format_RGB32 picture of the given size with undefined pixels, in memory of the pixel
+// library's large-block allocator (huge pages for whole frames); null when there is no memory.
+Picture NewPlainPicture(int width, int height);
+
+// An unshared copy of a Format_RGB32 picture in such memory, to be changed in place; null when
+// there is no memory.
+Picture WritableCopy(const Picture& picture);
+
 // The picture as Format_RGB32, converting when it is in another format (alpha is dropped after
 // compositing over backColor, an RGB value 0x00BBGGRR).
 Picture ToPlainPicture(const QImage& image, uint32_t backColor);

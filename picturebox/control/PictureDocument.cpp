@@ -8,11 +8,12 @@
 #include <QImageReader>
 #include <QPainter>
 #include <new>
+#include <utility>
 
 namespace orv {
 
-void PictureDocument::SetSource(const Picture& picture, bool commit) {
-    m_source = picture;
+void PictureDocument::SetSource(Picture picture, bool commit) {
+    m_source = std::move(picture);
     if (commit) {
         Commit();
     }

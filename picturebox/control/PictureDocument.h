@@ -24,7 +24,7 @@ public:
 
     // Replaces the source picture; with commit it becomes a plain RGB32 copy of its own (the
     // commit step), otherwise the given picture is kept as it is.
-    void SetSource(const Picture& picture, bool commit);
+    void SetSource(Picture picture, bool commit);
 
     // The commit step: the source becomes a plain RGB32 picture that shares nothing with
     // pictures handed out before. Leaves the picture in place when the copy cannot be made.

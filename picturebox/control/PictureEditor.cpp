@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <string>
+#include <utility>
 
 namespace orv {
 
@@ -37,7 +38,7 @@ cDIBSection DibOf(const Picture& picture) {
 
 // A blank RGB32 picture of the given size.
 Picture NewPicture(int32_t width, int32_t height) {
-    Picture picture(width, height, QImage::Format_RGB32);
+    Picture picture = NewPlainPicture(width, height);
     if (picture.isNull()) {
         RaiseOutOfMemory();
     }
@@ -123,14 +124,14 @@ void PictureEditor::EditInPlace(bool withWork,
 }
 
 void PictureEditor::PaintBack(const cDIBSection& dib) {
-    Picture canvas = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
-    // ViewOf detaches: the document's picture stays untouched until the new one replaces it.
+    // A copy of its own: the document's picture stays untouched until the new one replaces it.
+    Picture canvas = WritableCopy(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
     const imaging::Bgrx32View view = ViewOf(canvas);
     if (canvas.isNull()) {
         RaiseOutOfMemory();
     }
     dib.PaintPicture(view);
-    m_document.SetSource(canvas, true);
+    m_document.SetSource(std::move(canvas), true);
 }
 
 void PictureEditor::ApplyFilter(int32_t FilterType, int32_t FilterWeight) {
@@ -188,10 +189,10 @@ void PictureEditor::Invert() {
     }
     // Every byte v becomes 255 - v, as a destination-invert blit does; the fourth byte stays
     // opaque. Nothing is raised: a picture that cannot be copied is left as it is.
-    Picture canvas = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    Picture canvas = WritableCopy(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
     canvas.invertPixels(QImage::InvertRgb);
     if (!canvas.isNull()) {
-        m_document.SetSource(canvas, true);
+        m_document.SetSource(std::move(canvas), true);
     }
 }
 
@@ -218,7 +219,7 @@ bool PictureEditor::Rotate(bool ClockWise) {
     Picture turned = NewPicture(source.height(), source.width());
     imaging::RotateQuarter(ConstViewOf(source), ViewOf(turned), ClockWise);
     // A new picture that shares nothing; the rotation has no commit step of its own.
-    m_document.SetSource(turned, false);
+    m_document.SetSource(std::move(turned), false);
     return false;
 }
 
@@ -228,13 +229,13 @@ void PictureEditor::Flip(int32_t Orientation) {
     }
     // Mirrors a copy in place (rows and columns mirror alike top-down and bottom-up); nothing is
     // raised: a picture that cannot be copied is left as it is.
-    Picture canvas = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    Picture canvas = WritableCopy(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
     const imaging::Bgrx32View view = ViewOf(canvas);
     if (canvas.isNull()) {
         return;
     }
     imaging::Flip(view, Orientation);
-    m_document.SetSource(canvas, true);
+    m_document.SetSource(std::move(canvas), true);
 }
 
 void PictureEditor::Resample(int32_t lW, int32_t lH) {
@@ -259,7 +260,7 @@ void PictureEditor::Resample(int32_t lW, int32_t lH) {
     }
     Picture result = NewPicture(lW, lH);
     resampled->PaintPicture(ViewOf(result));
-    m_document.SetSource(result, true);
+    m_document.SetSource(std::move(result), true);
 }
 
 void PictureEditor::CombinePictures(const Picture& Picture1, const Picture& Picture2,
