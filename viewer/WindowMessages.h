@@ -40,6 +40,9 @@ public:
     // The quiet gap after the last resize has passed (the burst timer's tick).
     void EndBurst();
     const QTimer& BurstTimer() const { return m_burstTimer; }
+    // The quiet gap that ends a burst (kBurstGapMs); tests lengthen it so that only their own
+    // EndBurst ends one, however slowly a loaded machine runs them.
+    void SetBurstGap(int ms) { m_burstTimer.setInterval(ms); }
 
 signals:
     // wParam and lParam as the window message carries them: for a wheel message the signed

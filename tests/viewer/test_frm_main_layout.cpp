@@ -206,11 +206,15 @@ TEST_F(ViewerTest, EscClosesTheProgramInFullScreen) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A burst gap no test step reaches: the tests end their bursts themselves.
+constexpr int kNoQuietGap = 600000;
+
 TEST_F(ViewerTest, FastResizeShowsOnlyTheBackgroundUntilTheDragEnds) {
     auto window = Start(AddPicture(QStringLiteral("a.png"), 20, 10));
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->IsChecked(QStringLiteral("mnuFastWindowSizing")));
     const int zoomType = window->Picture()->ZoomType();
+    window->SUBCLASS().SetBurstGap(kNoQuietGap);
     window->SUBCLASS().EndBurst();
     window->resize(600, 400);
     QApplication::processEvents();
@@ -244,6 +248,7 @@ TEST_F(ViewerTest, WithoutFastResizeEverySizeRunsTheLayout) {
     auto window = Start(AddPicture(QStringLiteral("a.png"), 20, 10));
     ASSERT_TRUE(window);
     window->Menus().Action(QStringLiteral("mnuFastWindowSizing"))->trigger();
+    window->SUBCLASS().SetBurstGap(kNoQuietGap);
     window->SUBCLASS().EndBurst();
     window->resize(610, 410);
     window->resize(620, 420);
