@@ -115,7 +115,9 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(40);
     connect(&m_focusTimer, &QTimer::timeout, this, [this] {
-        if (m_exiting) {
+        // A window edge dragged meanwhile keeps the picture hidden; the layout pass at the end
+        // of the drag shows it again.
+        if (m_exiting || Sizing()) {
             return;
         }
         m_picture->setVisible(true);
