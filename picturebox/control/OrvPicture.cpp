@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/TimerUtil.h"
 #include "common/core/Rounding.h"
+#include "picturebox/control/PictureLoad.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 
 #include <QApplication>
@@ -23,16 +24,6 @@ const QString kOlePattern =
     QStringLiteral("All Supported files|*.bmp;*.ico;*.gif;*.jpg;*.jpeg;*.wmf;*.cur;|Windows Bitmap "
                    "(*.bmp)|*.bmp|Windows Icon (*.ico)|*.ico|GIF File (*.gif)|*.gif|JPEG File "
                    "(*.jpg,*.jpeg)|*.jpg;*.jpeg|Windows Metafile (*.wmf)|*.wmf|Cursor File|*.cur");
-
-// The extension with its dot, lower-cased: the text from the last dot on when that dot comes
-// after the last "/"; empty otherwise.
-QString LowerExtensionWithDot(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) {
-        return {};
-    }
-    return path.mid(dot).toLower();
-}
 
 } // namespace
 
@@ -97,9 +88,7 @@ bool OrvPicture::LoadFreeImage(QString& StrFilePath, int32_t ForceType, QString 
         }
         StrFilePath = chosen;
     }
-    const QString ext = LowerExtensionWithDot(StrFilePath);
-    if (ext == QLatin1String(".gif") || ext == QLatin1String(".wmf") ||
-        ext == QLatin1String(".ico") || ext == QLatin1String(".cur")) {
+    if (UsesSystemLoader(StrFilePath)) {
         return LoadOlePicture(StrFilePath, QString(), false);
     }
 

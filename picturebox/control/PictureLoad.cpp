@@ -2,9 +2,6 @@
 
 namespace orv {
 
-namespace {
-
-// The extension with its dot, lower-cased, when the last dot comes after the last "/".
 QString LowerExtensionWithDot(const QString& path) {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) {
@@ -12,8 +9,6 @@ QString LowerExtensionWithDot(const QString& path) {
     }
     return path.mid(dot).toLower();
 }
-
-} // namespace
 
 bool UsesSystemLoader(const QString& path) {
     const QString ext = LowerExtensionWithDot(path);

@@ -11,6 +11,10 @@
 
 namespace orv {
 
+// The extension with its dot, lower-cased: the text from the last dot on when that dot comes
+// after the last "/"; empty otherwise.
+QString LowerExtensionWithDot(const QString& path);
+
 // True when path's extension (any case) sends it to the system loader.
 bool UsesSystemLoader(const QString& path);
 
