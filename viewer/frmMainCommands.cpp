@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace orv::viewer {
@@ -326,6 +327,18 @@ void frmMain::PopupContextMenu(int x, int y) {
         m_picture->SetZoomType(4);
     }
     m_menuOpen = false;
+}
+
+void frmMain::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        m_menus.FileMenu()->exec(event->globalPosition().toPoint());
+    }
+}
+
+void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        mnuOpen_Click();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

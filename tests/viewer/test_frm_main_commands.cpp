@@ -171,5 +171,19 @@ TEST_F(ViewerTest, RightClickOpensTheContextMenuButARightDragZoomDoesNot) {
     EXPECT_EQ(watcher.shown, 1);
 }
 
+TEST_F(ViewerTest, TheWindowBackgroundOffersTheFileMenuAndTheOpenDialog) {
+    auto window = Start(AddPicture(QStringLiteral("a.png"), 20, 10));
+    ASSERT_TRUE(window);
+    MenuWatcher watcher(window->Menus().FileMenu());
+    QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_EQ(watcher.shown, 1);
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+
+    QTest::mouseDClick(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].kind, DialogCall::Kind::FileDialog);
+    EXPECT_EQ(watcher.shown, 1);
+}
+
 } // namespace
 } // namespace orv::viewer
