@@ -78,14 +78,19 @@ int32_t FileCopyEngine::Prepare(const QString& Src, const QString& Dst, bool Ovr
     return CopyOk;
 }
 
-int32_t FileCopyEngine::CopyFile(const QString& Src, const QString& Dst, int32_t BufferSizeInBytes,
-                                 bool OvrWrite) {
+int32_t FileCopyEngine::Begin(const QString& Src, const QString& Dst, bool OvrWrite) {
     m_cancelRequested = false;
-    const double start = Clock();
     const int32_t prepared = Prepare(Src, Dst, OvrWrite);
     if (prepared == CopyDiskError) {
         Show(0);
     }
+    return prepared;
+}
+
+int32_t FileCopyEngine::CopyFile(const QString& Src, const QString& Dst, int32_t BufferSizeInBytes,
+                                 bool OvrWrite) {
+    const double start = Clock();
+    const int32_t prepared = Begin(Src, Dst, OvrWrite);
     if (prepared != CopyOk) {
         return prepared;
     }
@@ -94,12 +99,8 @@ int32_t FileCopyEngine::CopyFile(const QString& Src, const QString& Dst, int32_t
 
 int32_t FileCopyEngine::MoveFile(const QString& Src, const QString& Dst, int32_t BufferSizeInBytes,
                                  bool OvrWrite) {
-    m_cancelRequested = false;
     const double start = Clock();
-    const int32_t prepared = Prepare(Src, Dst, OvrWrite);
-    if (prepared == CopyDiskError) {
-        Show(0);
-    }
+    const int32_t prepared = Begin(Src, Dst, OvrWrite);
     if (prepared != CopyOk) {
         return prepared;
     }

@@ -65,6 +65,9 @@ private:
     // The checks shared by copy and move: source present, room on the target, target free
     // (deleted with OvrWrite). CopyOk when the operation may go on.
     int32_t Prepare(const QString& Src, const QString& Dst, bool OvrWrite);
+    // The start of copy and move: forgets an earlier cancel request, runs Prepare and clears
+    // the bar after a disk error.
+    int32_t Begin(const QString& Src, const QString& Dst, bool OvrWrite);
     // The block copy into a temporary file and the rename to Dst.
     int32_t CopyBlocks(const QString& Src, const QString& Dst, int32_t BufferSizeInBytes,
                        double start);
