@@ -84,13 +84,13 @@ void ScrollBar::SetRepeatSpeedDelay(int16_t ms) {
 }
 
 void ScrollBar::SetStyle(Styles style) {
-    m_style = style;
+    m_look.style = style;
     Mark("Style");
     Paint();
 }
 
 void ScrollBar::SetOrientation(gsbOrientation orientation) {
-    m_orientation = orientation;
+    m_look.orientation = orientation;
     Mark("Orientation");
     ResizeControl();
 }
@@ -108,25 +108,25 @@ void ScrollBar::SetWheelSmallChange(bool on) {
 }
 
 void ScrollBar::SetBarEffect(bool on) {
-    m_barEffect = on;
+    m_look.barEffect = on;
     Mark("BarEffect");
     Paint();
 }
 
 void ScrollBar::SetShowFocus(bool on) {
-    m_showFocus = on;
+    m_look.showFocus = on;
     Mark("ShowFocus");
     Paint();
 }
 
 void ScrollBar::SetDrawPictureOnBar(bool on) {
-    m_drawPictureOnBar = on;
+    m_look.drawPictureOnBar = on;
     Mark("DrawPictureOnBar");
     Paint();
 }
 
 void ScrollBar::SetBorder(bool on) {
-    m_border = on;
+    m_look.border = on;
     Mark("Border");
     Paint();
 }
@@ -138,36 +138,36 @@ void ScrollBar::SetEnabled(bool on) {
 }
 
 void ScrollBar::SetBackColor(uint32_t color) {
-    m_backColor = color;
+    m_look.backColor = color;
     Mark("BackColor");
     Paint();
 }
 
 void ScrollBar::SetBorderColor(uint32_t color) {
-    m_borderColor = color;
+    m_look.borderColor = color;
     Mark("BorderColor");
     Paint();
 }
 
 void ScrollBar::SetBarColor(uint32_t color) {
-    m_barColor = color;
+    m_look.barColor = color;
     Mark("BarColor");
     Paint();
 }
 
 void ScrollBar::SetBarDownColor(uint32_t color) {
-    m_barDownColor = color;
+    m_look.barDownColor = color;
     Mark("BarDownColor");
 }
 
 void ScrollBar::SetFillColor(uint32_t color) {
-    m_fillColor = color;
+    m_look.fillColor = color;
     Mark("FillColor");
     Paint();
 }
 
 void ScrollBar::SetFillStyle(int16_t fillStyle) {
-    m_fillStyle = fillStyle;
+    m_look.fillStyle = fillStyle;
     Mark("FillStyle");
     Paint();
 }
@@ -218,26 +218,14 @@ ScrollBarGeometry ScrollBar::Geometry() const {
 
 void ScrollBar::Paint() {
     const ScrollBarGeometry g = Geometry();
-    ScrollBarLook look;
+    ScrollBarLook look = m_look;
     look.width = width();
     look.height = height();
-    look.orientation = m_orientation;
-    look.style = m_style;
-    look.border = m_border;
-    look.barEffect = m_barEffect;
-    look.drawPictureOnBar = m_drawPictureOnBar;
-    look.showFocus = m_showFocus;
     look.enabled = isEnabled();
     look.hasFocus = hasFocus();
     look.button1Down = m_button1Down;
     look.button2Down = m_button2Down;
     look.barDown = m_barDown;
-    look.backColor = m_backColor;
-    look.borderColor = m_borderColor;
-    look.barColor = m_barColor;
-    look.barDownColor = m_barDownColor;
-    look.fillColor = m_fillColor;
-    look.fillStyle = m_fillStyle;
     look.picture = m_picBar;
     look.barPicture = m_picDragBar;
     look.button1Picture = m_picButton[0];
@@ -247,12 +235,12 @@ void ScrollBar::Paint() {
     // The button length can only overflow for sizes no widget has; drawing goes on with the
     // thumb geometry, which never fails.
     try {
-        look.buttonLength = g.ButtonAlong(m_orientation);
+        look.buttonLength = g.ButtonAlong(m_look.orientation);
     } catch (const OrvError&) {
         look.buttonLength = 0;
     }
-    look.barStart = g.BarStartAlong(m_orientation);
-    look.barLength = g.BarLengthAlong(m_orientation);
+    look.barStart = g.BarStartAlong(m_look.orientation);
+    look.barLength = g.BarLengthAlong(m_look.orientation);
     m_surface = RenderScrollBar(look, *style(), palette());
     update();
 }

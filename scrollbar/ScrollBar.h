@@ -9,6 +9,7 @@
 
 #include "scrollbar/ScrollBarGeometry.h"
 #include "scrollbar/ScrollBarModel.h"
+#include "scrollbar/ScrollBarPainter.h"
 #include "scrollbar/ScrollBarTypes.h"
 
 #include <QImage>
@@ -63,38 +64,38 @@ public:
     void SetRepeatDelay(int16_t ms);
     int16_t RepeatSpeedDelay() const { return m_repeatSpeedDelay; }
     void SetRepeatSpeedDelay(int16_t ms);
-    Styles Style() const { return m_style; }
+    Styles Style() const { return m_look.style; }
     void SetStyle(Styles style);
-    gsbOrientation Orientation() const { return m_orientation; }
+    gsbOrientation Orientation() const { return m_look.orientation; }
     void SetOrientation(gsbOrientation orientation);
     bool WheelScroll() const { return m_wheelScroll; }
     void SetWheelScroll(bool on);
     bool WheelSmallChange() const { return m_wheelSmallChange; }
     void SetWheelSmallChange(bool on);
-    bool BarEffect() const { return m_barEffect; }
+    bool BarEffect() const { return m_look.barEffect; }
     void SetBarEffect(bool on);
-    bool ShowFocus() const { return m_showFocus; }
+    bool ShowFocus() const { return m_look.showFocus; }
     void SetShowFocus(bool on);
-    bool DrawPictureOnBar() const { return m_drawPictureOnBar; }
+    bool DrawPictureOnBar() const { return m_look.drawPictureOnBar; }
     void SetDrawPictureOnBar(bool on);
-    bool Border() const { return m_border; }
+    bool Border() const { return m_look.border; }
     void SetBorder(bool on);
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool on);
 
     // Colour values: 0x00BBGGRR or a system colour 0x800000nn.
-    uint32_t BackColor() const { return m_backColor; }
+    uint32_t BackColor() const { return m_look.backColor; }
     void SetBackColor(uint32_t color);
-    uint32_t BorderColor() const { return m_borderColor; }
+    uint32_t BorderColor() const { return m_look.borderColor; }
     void SetBorderColor(uint32_t color);
-    uint32_t BarColor() const { return m_barColor; }
+    uint32_t BarColor() const { return m_look.barColor; }
     void SetBarColor(uint32_t color);
-    uint32_t BarDownColor() const { return m_barDownColor; }
+    uint32_t BarDownColor() const { return m_look.barDownColor; }
     void SetBarDownColor(uint32_t color);
-    uint32_t FillColor() const { return m_fillColor; }
+    uint32_t FillColor() const { return m_look.fillColor; }
     void SetFillColor(uint32_t color);
     // 0 solid, 1 transparent, 2 to 7 hatch patterns.
-    int16_t FillStyle() const { return m_fillStyle; }
+    int16_t FillStyle() const { return m_look.fillStyle; }
     void SetFillStyle(int16_t fillStyle);
 
     // Element pictures; a null image is "no picture".
@@ -172,7 +173,7 @@ private:
         kSmallIncrease = 3
     };
 
-    bool IsVertical() const { return m_orientation == gsbOrientation::Vertical; }
+    bool IsVertical() const { return m_look.orientation == gsbOrientation::Vertical; }
     void Mark(const char* name);
     void ResizeControl();
     void RecordMouse(int button, int shift, float x, float y);
@@ -187,20 +188,11 @@ private:
 
     int16_t m_repeatDelay = 250;
     int16_t m_repeatSpeedDelay = 50;
-    Styles m_style = Styles::Normal;
-    gsbOrientation m_orientation = gsbOrientation::Vertical;
+    // The appearance properties (style, orientation, border, colours, fill); each drawing copies
+    // it and adds the state of the moment.
+    ScrollBarLook m_look;
     bool m_wheelScroll = false;
     bool m_wheelSmallChange = false;
-    bool m_barEffect = false;
-    bool m_showFocus = true;
-    bool m_drawPictureOnBar = true;
-    bool m_border = true;
-    uint32_t m_backColor = 0x8000000F;
-    uint32_t m_borderColor = 0x80000010;
-    uint32_t m_barColor = 0x80000010;
-    uint32_t m_barDownColor = 0xC0C0C0;
-    uint32_t m_fillColor = 0xFFFFFF;
-    int16_t m_fillStyle = 0;
 
     // Picture holders: track, thumb, pressed thumb, and the buttons (0 button 1, 1 button 2,
     // 2 pressed button 1, 3 pressed button 2).

@@ -75,8 +75,8 @@ void ScrollBar::MouseDown(int button, int shift, float x, float y) {
     m_mouseY = WholePixel(y);
     const ScrollBarGeometry g = Geometry();
     const double pos = IsVertical() ? y : x;
-    const double length = g.LengthAlong(m_orientation);
-    const int32_t buttonLength = g.ButtonAlong(m_orientation);
+    const double length = g.LengthAlong(m_look.orientation);
+    const int32_t buttonLength = g.ButtonAlong(m_look.orientation);
     if (pos > length - buttonLength) {
         m_button2Down = true;
         m_model.PushSmallChange(true);
@@ -91,8 +91,8 @@ void ScrollBar::MouseDown(int button, int shift, float x, float y) {
         StartRepeat(kSmallDecrease);
         return;
     }
-    const int32_t top = g.BarStartAlong(m_orientation);
-    const int32_t barLength = g.BarLengthAlong(m_orientation);
+    const int32_t top = g.BarStartAlong(m_look.orientation);
+    const int32_t barLength = g.BarLengthAlong(m_look.orientation);
     if (pos > top && pos < top + barLength) {
         m_thumbAnchor = IsVertical() ? m_mouseY : m_mouseX;
         m_valueAtPress = m_model.Value();
@@ -124,8 +124,8 @@ void ScrollBar::MouseMove(int button, int shift, float x, float y) {
     int32_t n = 0;
     try {
         const double pos = vertical ? y : x;
-        n = CLng(static_cast<double>(m_model.Max()) / Geometry().ValueLengthAlong(m_orientation) *
-                     (pos - m_thumbAnchor) +
+        n = CLng(static_cast<double>(m_model.Max()) /
+                     Geometry().ValueLengthAlong(m_look.orientation) * (pos - m_thumbAnchor) +
                  m_valueAtPress);
     } catch (const OrvError&) {
         return;
@@ -169,8 +169,8 @@ void ScrollBar::RepeatControlTick() {
 void ScrollBar::ButtonRepeaterTick() {
     const bool vertical = IsVertical();
     const ScrollBarGeometry g = Geometry();
-    const int32_t start = g.BarStartAlong(m_orientation);
-    const int32_t length = g.BarLengthAlong(m_orientation);
+    const int32_t start = g.BarStartAlong(m_look.orientation);
+    const int32_t length = g.BarLengthAlong(m_look.orientation);
     const int32_t mouse = vertical ? m_mouseY : m_mouseX;
     try {
         switch (m_repeatAction) {

@@ -59,24 +59,24 @@ void ScrollBar::ReadProperties(const QVariantMap& bag) {
     m_model.StoreMax(Read(bag, "Max", 32767).toInt());
     m_model.SetLargeChange(Read(bag, "LargeChange", 1).toInt());
     m_model.SetSmallChange(Read(bag, "SmallChange", 1).toInt());
-    m_backColor = ToColor(Read(bag, "BackColor", ColorValue(0x8000000F)));
+    m_look.backColor = ToColor(Read(bag, "BackColor", ColorValue(0x8000000F)));
     m_repeatDelay = static_cast<int16_t>(Read(bag, "RepeatDelay", 250).toInt());
     m_repeatSpeedDelay = static_cast<int16_t>(Read(bag, "RepeatSpeedDelay", 50).toInt());
-    m_style = static_cast<Styles>(Read(bag, "Style", 0).toInt());
+    m_look.style = static_cast<Styles>(Read(bag, "Style", 0).toInt());
     m_wheelScroll = ToBool(Read(bag, "WheelScroll", kFalse));
     ResetTimers();
     setEnabled(ToBool(Read(bag, "Enabled", kTrue)));
-    m_barEffect = ToBool(Read(bag, "BarEffect", kFalse));
+    m_look.barEffect = ToBool(Read(bag, "BarEffect", kFalse));
     m_wheelSmallChange = ToBool(Read(bag, "WheelSmallChange", kFalse));
-    m_showFocus = ToBool(Read(bag, "ShowFocus", 1));
-    m_drawPictureOnBar = ToBool(Read(bag, "DrawPictureOnBar", 1));
-    m_orientation = static_cast<gsbOrientation>(Read(bag, "Orientation", 0).toInt());
-    m_border = ToBool(Read(bag, "Border", kTrue));
+    m_look.showFocus = ToBool(Read(bag, "ShowFocus", 1));
+    m_look.drawPictureOnBar = ToBool(Read(bag, "DrawPictureOnBar", 1));
+    m_look.orientation = static_cast<gsbOrientation>(Read(bag, "Orientation", 0).toInt());
+    m_look.border = ToBool(Read(bag, "Border", kTrue));
     m_model.SetSetValueCauseEvent(ToBool(Read(bag, "SetValueCauseEvent", kTrue)));
-    m_fillStyle = static_cast<int16_t>(Read(bag, "FillStyle", 0).toInt());
-    m_borderColor = ToColor(Read(bag, "BorderColor", ColorValue(0x80000010)));
-    m_barColor = ToColor(Read(bag, "BarColor", ColorValue(0x8000000F)));
-    m_fillColor = ToColor(Read(bag, "FillColor", ColorValue(0xFFFFFF)));
+    m_look.fillStyle = static_cast<int16_t>(Read(bag, "FillStyle", 0).toInt());
+    m_look.borderColor = ToColor(Read(bag, "BorderColor", ColorValue(0x80000010)));
+    m_look.barColor = ToColor(Read(bag, "BarColor", ColorValue(0x8000000F)));
+    m_look.fillColor = ToColor(Read(bag, "FillColor", ColorValue(0xFFFFFF)));
     m_picBar = ToPicture(Read(bag, "Picture", kNoPicture));
     m_picDragBar = ToPicture(Read(bag, "BarPicture", kNoPicture));
     m_picButton[0] = ToPicture(Read(bag, "Button1Picture", kNoPicture));
@@ -84,7 +84,7 @@ void ScrollBar::ReadProperties(const QVariantMap& bag) {
     m_picButton[2] = ToPicture(Read(bag, "Button1PictureDown", kNoPicture));
     m_picButton[3] = ToPicture(Read(bag, "Button2PictureDown", kNoPicture));
     m_picDragBarDown = ToPicture(Read(bag, "BarPictureDown", kNoPicture));
-    m_barDownColor = ToColor(Read(bag, "BarDownColor", ColorValue(0xC0C0C0)));
+    m_look.barDownColor = ToColor(Read(bag, "BarDownColor", ColorValue(0xC0C0C0)));
     Paint();
 }
 
@@ -93,23 +93,23 @@ void ScrollBar::WriteProperties(QVariantMap& bag) const {
     Write(bag, "Max", m_model.Max(), 32767);
     Write(bag, "LargeChange", m_model.LargeChange(), 1);
     Write(bag, "SmallChange", m_model.SmallChange(), 1);
-    Write(bag, "BackColor", ColorValue(m_backColor), ColorValue(0x8000000F));
+    Write(bag, "BackColor", ColorValue(m_look.backColor), ColorValue(0x8000000F));
     Write(bag, "RepeatDelay", int{m_repeatDelay}, 250);
     Write(bag, "RepeatSpeedDelay", int{m_repeatSpeedDelay}, 50);
-    Write(bag, "Style", static_cast<int>(m_style), 0);
+    Write(bag, "Style", static_cast<int>(m_look.style), 0);
     Write(bag, "WheelScroll", BoolValue(m_wheelScroll), kFalse);
     Write(bag, "Enabled", BoolValue(isEnabled()), kTrue);
-    Write(bag, "BarEffect", BoolValue(m_barEffect), kFalse);
+    Write(bag, "BarEffect", BoolValue(m_look.barEffect), kFalse);
     Write(bag, "WheelSmallChange", BoolValue(m_wheelSmallChange), kFalse);
-    Write(bag, "ShowFocus", BoolValue(m_showFocus), 1);
-    Write(bag, "DrawPictureOnBar", BoolValue(m_drawPictureOnBar), 1);
-    Write(bag, "Orientation", static_cast<int>(m_orientation), 0);
-    Write(bag, "Border", BoolValue(m_border), kTrue);
+    Write(bag, "ShowFocus", BoolValue(m_look.showFocus), 1);
+    Write(bag, "DrawPictureOnBar", BoolValue(m_look.drawPictureOnBar), 1);
+    Write(bag, "Orientation", static_cast<int>(m_look.orientation), 0);
+    Write(bag, "Border", BoolValue(m_look.border), kTrue);
     Write(bag, "SetValueCauseEvent", BoolValue(m_model.SetValueCauseEvent()), kTrue);
-    Write(bag, "FillStyle", int{m_fillStyle}, 0);
-    Write(bag, "BorderColor", ColorValue(m_borderColor), ColorValue(0x80000010));
-    Write(bag, "BarColor", ColorValue(m_barColor), ColorValue(0x8000000F));
-    Write(bag, "FillColor", ColorValue(m_fillColor), ColorValue(0xFFFFFF));
+    Write(bag, "FillStyle", int{m_look.fillStyle}, 0);
+    Write(bag, "BorderColor", ColorValue(m_look.borderColor), ColorValue(0x80000010));
+    Write(bag, "BarColor", ColorValue(m_look.barColor), ColorValue(0x8000000F));
+    Write(bag, "FillColor", ColorValue(m_look.fillColor), ColorValue(0xFFFFFF));
     Write(bag, "Picture", PictureValue(m_picBar), kNoPicture);
     Write(bag, "BarPicture", PictureValue(m_picDragBar), kNoPicture);
     Write(bag, "Button1Picture", PictureValue(m_picButton[0]), kNoPicture);
@@ -117,7 +117,7 @@ void ScrollBar::WriteProperties(QVariantMap& bag) const {
     Write(bag, "Button1PictureDown", PictureValue(m_picButton[2]), kNoPicture);
     Write(bag, "Button2PictureDown", PictureValue(m_picButton[3]), kNoPicture);
     Write(bag, "BarPictureDown", PictureValue(m_picDragBarDown), kNoPicture);
-    Write(bag, "BarDownColor", ColorValue(m_barDownColor), ColorValue(0xC0C0C0));
+    Write(bag, "BarDownColor", ColorValue(m_look.barDownColor), ColorValue(0xC0C0C0));
 }
 
 } // namespace orv
