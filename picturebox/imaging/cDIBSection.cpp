@@ -1,6 +1,7 @@
 #include "picturebox/imaging/cDIBSection.h"
 
 #include "common/core/Rounding.h"
+#include "picturebox/imaging/RowCopy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,12 +67,7 @@ void cDIBSection::LoadPictureBlt(const imaging::Bgrx32ConstView& src, int32_t lS
     for (int32_t row = 0; row < h; ++row) {
         const uint8_t* s = src.Pixel(lSrcLeft, lSrcTop + row);
         // Surface row (dy + row) from the top is DIB memory row height - 1 - (dy + row).
-        uint8_t* d = dib.Pixel(dx, m_height - 1 - (dy + row));
-        for (int32_t x = 0; x < w; ++x, s += 4, d += 3) {
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-        }
+        imaging::CopyBgrxToBgr(s, dib.Pixel(dx, m_height - 1 - (dy + row)), w);
     }
 }
 
@@ -112,13 +108,7 @@ void cDIBSection::PaintPicture(const imaging::Bgrx32View& dst, int32_t lDestLeft
     const imaging::Bgr24View dib = View();
     for (int32_t row = 0; row < h; ++row) {
         const uint8_t* s = dib.Pixel(lSrcLeft, m_height - 1 - (lSrcTop + row));
-        uint8_t* d = dst.Pixel(lDestLeft, lDestTop + row);
-        for (int32_t x = 0; x < w; ++x, s += 3, d += 4) {
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-            d[3] = 0xFF;
-        }
+        imaging::CopyBgrToBgrx(s, dst.Pixel(lDestLeft, lDestTop + row), w);
     }
 }
 

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "picturebox/imaging/cDIBSection.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -57,6 +56,30 @@ TEST(DIBSection, PictureRoundTripIsBottomUp) {
     std::vector<uint8_t> back(px.size(), 0);
     dib.PaintPicture(imaging::Bgrx32View{back.data(), 5, 3, 20});
     EXPECT_EQ(back, px);
+}
+
+// Rows are moved four pixels at a time; every width up to two such blocks and a remainder must
+// come back byte for byte, with the fourth byte opaque whatever it was before.
+TEST(DIBSection, RoundTripOfEveryRowLength) {
+    for (int32_t w = 1; w <= 11; ++w) {
+        SCOPED_TRACE(w);
+        std::vector<uint8_t> px(static_cast<size_t>(w) * 4 * 2);
+        for (size_t i = 0; i < px.size(); ++i) {
+            px[i] = (i % 4 == 3) ? 0xFF : static_cast<uint8_t>(i * 37 + 11);
+        }
+        cDIBSection dib;
+        dib.CreateFromPicture(imaging::Bgrx32ConstView{px.data(), w, 2, w * 4});
+        ASSERT_FALSE(dib.IsEmpty());
+        // The DIB's row padding stays zero: nothing is written past a row's last pixel.
+        for (int32_t y = 0; y < 2; ++y) {
+            for (int32_t b = w * 3; b < dib.BytesPerScanLine(); ++b) {
+                EXPECT_EQ(dib.View().Row(y)[b], 0);
+            }
+        }
+        std::vector<uint8_t> back(px.size(), 0x5A);
+        dib.PaintPicture(imaging::Bgrx32View{back.data(), w, 2, w * 4});
+        EXPECT_EQ(back, px);
+    }
 }
 
 TEST(DIBSection, BlitsClipToBothSurfaces) {

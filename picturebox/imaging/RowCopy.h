@@ -1,0 +1,70 @@
+#pragma once
+// Moving one row of pixels between the two layouts (PixelView.h). Every DIB made from a picture
+// and every picture painted from a DIB goes through these, so they move whole words: four
+// pixels at a time as three 32-bit words on the 3-byte side and four on the 4-byte side,
+// instead of one byte at a time.
+
+#include <cstdint>
+#include <cstring>
+
+namespace orv::imaging {
+
+namespace detail {
+
+inline uint32_t LoadWord(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StoreWord(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+} // namespace detail
+
+// n pixels blue, green, red, x from s to blue, green, red at d (the fourth byte is dropped).
+inline void CopyBgrxToBgr(const uint8_t* s, uint8_t* d, int32_t n) {
+    using detail::LoadWord;
+    using detail::StoreWord;
+    int32_t x = 0;
+    for (; x + 4 <= n; x += 4, s += 16, d += 12) {
+        const uint32_t p0 = LoadWord(s);
+        const uint32_t p1 = LoadWord(s + 4);
+        const uint32_t p2 = LoadWord(s + 8);
+        const uint32_t p3 = LoadWord(s + 12);
+        StoreWord(d, (p0 & 0xFFFFFFu) | p1 << 24);
+        StoreWord(d + 4, ((p1 >> 8) & 0xFFFFu) | p2 << 16);
+        StoreWord(d + 8, ((p2 >> 16) & 0xFFu) | p3 << 8);
+    }
+    for (; x < n; ++x, s += 4, d += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+}
+
+// n pixels blue, green, red from s to blue, green, red, 0xFF (opaque) at d.
+inline void CopyBgrToBgrx(const uint8_t* s, uint8_t* d, int32_t n) {
+    using detail::LoadWord;
+    using detail::StoreWord;
+    constexpr uint32_t kOpaque = 0xFF000000u;
+    int32_t x = 0;
+    for (; x + 4 <= n; x += 4, s += 12, d += 16) {
+        const uint32_t w0 = LoadWord(s);
+        const uint32_t w1 = LoadWord(s + 4);
+        const uint32_t w2 = LoadWord(s + 8);
+        StoreWord(d, w0 | kOpaque);
+        StoreWord(d + 4, (w0 >> 24) | (w1 << 8) | kOpaque);
+        StoreWord(d + 8, (w1 >> 16) | (w2 << 16) | kOpaque);
+        StoreWord(d + 12, (w2 >> 8) | kOpaque);
+    }
+    for (; x < n; ++x, s += 3, d += 4) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = 0xFF;
+    }
+}
+
+} // namespace orv::imaging
