@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 namespace orv {
 
@@ -25,6 +26,10 @@ public:
     // Replaces the source picture; with commit it becomes a plain RGB32 copy of its own (the
     // commit step), otherwise the given picture is kept as it is.
     void SetSource(Picture picture, bool commit);
+
+    // Hands the source picture over and leaves the document without one, so that a caller
+    // holding the only reference may change its pixels in place before setting it back.
+    Picture TakeSource() { return std::move(m_source); }
 
     // The commit step: the source becomes a plain RGB32 picture that shares nothing with
     // pictures handed out before. Leaves the picture in place when the copy cannot be made.

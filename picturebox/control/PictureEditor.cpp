@@ -124,14 +124,28 @@ void PictureEditor::EditInPlace(bool withWork,
 }
 
 void PictureEditor::PaintBack(const cDIBSection& dib) {
-    // A copy of its own: the document's picture stays untouched until the new one replaces it.
-    Picture canvas = WritableCopy(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
-    const imaging::Bgrx32View view = ViewOf(canvas);
+    const Picture& source = m_document.Source();
+    // A DIB that covers the whole picture leaves none of the old pixels to keep.
+    const bool covers = dib.Width() >= source.width() && dib.Height() >= source.height();
+    Picture canvas = TakeSourceForWriting(!covers);
     if (canvas.isNull()) {
         RaiseOutOfMemory();
     }
-    dib.PaintPicture(view);
+    dib.PaintPicture(ViewOf(canvas));
     m_document.SetSource(std::move(canvas), true);
+}
+
+Picture PictureEditor::TakeSourceForWriting(bool keepPixels) {
+    Picture taken = m_document.TakeSource();
+    if (taken.format() == QImage::Format_RGB32 && taken.isDetached()) {
+        return taken;
+    }
+    Picture canvas = keepPixels ? WritableCopy(ToPlainPicture(taken, m_document.BackColorRgb))
+                                : NewPlainPicture(taken.width(), taken.height());
+    if (canvas.isNull()) {
+        m_document.SetSource(std::move(taken), false);
+    }
+    return canvas;
 }
 
 void PictureEditor::ApplyFilter(int32_t FilterType, int32_t FilterWeight) {
@@ -189,9 +203,9 @@ void PictureEditor::Invert() {
     }
     // Every byte v becomes 255 - v, as a destination-invert blit does; the fourth byte stays
     // opaque. Nothing is raised: a picture that cannot be copied is left as it is.
-    Picture canvas = WritableCopy(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
-    canvas.invertPixels(QImage::InvertRgb);
+    Picture canvas = TakeSourceForWriting(true);
     if (!canvas.isNull()) {
+        canvas.invertPixels(QImage::InvertRgb);
         m_document.SetSource(std::move(canvas), true);
     }
 }
@@ -227,15 +241,13 @@ void PictureEditor::Flip(int32_t Orientation) {
     if (!m_document.HasPicture()) {
         return;
     }
-    // Mirrors a copy in place (rows and columns mirror alike top-down and bottom-up); nothing is
-    // raised: a picture that cannot be copied is left as it is.
-    Picture canvas = WritableCopy(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
-    const imaging::Bgrx32View view = ViewOf(canvas);
-    if (canvas.isNull()) {
-        return;
+    // Mirrors the picture in place (rows and columns mirror alike top-down and bottom-up);
+    // nothing is raised: a picture that cannot be copied is left as it is.
+    Picture canvas = TakeSourceForWriting(true);
+    if (!canvas.isNull()) {
+        imaging::Flip(ViewOf(canvas), Orientation);
+        m_document.SetSource(std::move(canvas), true);
     }
-    imaging::Flip(view, Orientation);
-    m_document.SetSource(std::move(canvas), true);
 }
 
 void PictureEditor::Resample(int32_t lW, int32_t lH) {

@@ -144,6 +144,11 @@ private:
     void EditInPlace(bool withWork, const std::function<void(cDIBSection&, cDIBSection&)>& pass);
     // The source picture with dib painted over it at the top-left, committed.
     void PaintBack(const cDIBSection& dib);
+    // Takes the source picture over to be changed in place: the picture itself when it is plain
+    // RGB32 and the document held the only reference, otherwise a new plain picture of its size
+    // (a copy of its pixels when keepPixels is set). When the memory for that cannot be had the
+    // document keeps its picture and the answer is null. The caller sets the result back.
+    Picture TakeSourceForWriting(bool keepPixels);
 
     PictureDocument& m_document;
     Sink m_sink;

@@ -162,6 +162,24 @@ TEST(PictureEditor, EveryEditEqualsTheEngineOnADibOfTheSamePicture) {
     }
 }
 
+// An edit may work in the document's own pixels, but never in a picture that somebody else
+// still holds, such as one handed out before the edit.
+TEST(PictureEditor, EditsLeavePicturesHandedOutBeforeAlone) {
+    QTemporaryDir dir;
+    const QString palettePath = WritePalette(dir);
+    const Picture original = RandomPicture(7, 5);
+    for (const EditCase& c : EditCases(palettePath)) {
+        SCOPED_TRACE(c.name);
+        PictureDocument document;
+        Load(document, original);
+        const Picture handedOut = document.Source();
+        PictureEditor editor(document);
+        c.edit(editor);
+        EXPECT_EQ(handedOut, original);
+        EXPECT_NE(document.Source().constBits(), handedOut.constBits());
+    }
+}
+
 TEST(PictureEditor, EditsKeepTheTopRowOnTop) {
     const QRgb red = qRgb(255, 0, 0);
     const Picture original = TopRowPicture(5, 4, red);
