@@ -2,13 +2,13 @@
 
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
+#include "picturebox/imaging/RowCopy.h"
 
 #include <FreeImage.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
@@ -33,23 +33,24 @@ SaveResult Failure(int32_t code, const QString& description, int32_t flag, int32
     return result;
 }
 
-// A 32-bit FreeImage image with the picture's pixels. FreeImage keeps its rows bottom-up, the
-// picture top-down, so picture row y becomes FreeImage scan line height - 1 - y.
+// A 24-bit FreeImage image with the picture's pixels, the fourth byte dropped. FreeImage keeps
+// its rows bottom-up, the picture top-down, so picture row y becomes FreeImage scan line
+// height - 1 - y.
 FreeImagePtr ImageFromPicture(const Picture& picture) {
     const QImage plain = picture.format() == QImage::Format_RGB32
                              ? picture
                              : picture.convertToFormat(QImage::Format_RGB32);
     const int width = plain.width();
     const int height = plain.height();
-    FreeImagePtr image(FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+    FreeImagePtr image(FreeImage_Allocate(width, height, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
                                           FI_RGBA_BLUE_MASK));
     if (!image || FreeImage_GetInfo(image.get()) == nullptr ||
         FreeImage_GetBits(image.get()) == nullptr) {
         return nullptr;
     }
     for (int y = 0; y < height; ++y) {
-        BYTE* line = FreeImage_GetScanLine(image.get(), height - 1 - y);
-        std::memcpy(line, plain.constScanLine(y), static_cast<size_t>(width) * 4);
+        imaging::CopyBgrxToBgr(plain.constScanLine(y),
+                               FreeImage_GetScanLine(image.get(), height - 1 - y), width);
     }
     return image;
 }
@@ -120,16 +121,11 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
     const SaveResult failed = Failure(kErrSaveFailed, QString::fromLatin1(kTextSaveFailed),
                                       modFreeImage::kFlagCritical, format);
     try {
-        FreeImagePtr image = ImageFromPicture(picture);
-        if (!image) {
+        FreeImagePtr image24 = ImageFromPicture(picture);
+        if (!image24) {
             return Failure(modFreeImage::kErrConvertBitmap,
                            QString::fromLatin1(modFreeImage::kTextConvertBitmap),
                            modFreeImage::kFlagWarning, format);
-        }
-        FreeImagePtr image24(FreeImage_ConvertTo24Bits(image.get()));
-        image.reset();
-        if (!image24) {
-            return failed;
         }
         // A link is followed, so that the file it points to is replaced and the link stays.
         const QFileInfo info(path);
