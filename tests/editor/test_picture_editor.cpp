@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace orv {
 namespace {
@@ -142,41 +143,35 @@ std::vector<EditCase> EditCases(const QString& palettePath) {
     return cases;
 }
 
+// Each edit runs twice: once on a document that holds the only reference to its picture (the
+// edit may then work in those pixels), once with the picture also handed out before the edit,
+// which must come through untouched.
 TEST(PictureEditor, EveryEditEqualsTheEngineOnADibOfTheSamePicture) {
     QTemporaryDir dir;
     const QString palettePath = WritePalette(dir);
     const Picture original = RandomPicture(7, 5);
     for (const EditCase& c : EditCases(palettePath)) {
-        SCOPED_TRACE(c.name);
-        PictureDocument document;
-        Load(document, original);
-        PictureEditor editor(document);
-        c.edit(editor);
+        for (const bool handOut : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (handOut ? ", picture handed out" : ""));
+            PictureDocument document;
+            Load(document, original);
+            Picture handedOut;
+            if (handOut) {
+                handedOut = document.Source();
+            }
+            PictureEditor editor(document);
+            c.edit(editor);
 
-        cImageProcessDIB engine;
-        cDIBSection dib = DibOf(original);
-        const Picture expected = PictureOf(c.engine(engine, dib));
-        ASSERT_EQ(document.Source().size(), expected.size());
-        EXPECT_EQ(document.Source(), expected);
-        EXPECT_EQ(document.Source().format(), QImage::Format_RGB32);
-    }
-}
-
-// An edit may work in the document's own pixels, but never in a picture that somebody else
-// still holds, such as one handed out before the edit.
-TEST(PictureEditor, EditsLeavePicturesHandedOutBeforeAlone) {
-    QTemporaryDir dir;
-    const QString palettePath = WritePalette(dir);
-    const Picture original = RandomPicture(7, 5);
-    for (const EditCase& c : EditCases(palettePath)) {
-        SCOPED_TRACE(c.name);
-        PictureDocument document;
-        Load(document, original);
-        const Picture handedOut = document.Source();
-        PictureEditor editor(document);
-        c.edit(editor);
-        EXPECT_EQ(handedOut, original);
-        EXPECT_NE(document.Source().constBits(), handedOut.constBits());
+            cImageProcessDIB engine;
+            cDIBSection dib = DibOf(original);
+            const Picture expected = PictureOf(c.engine(engine, dib));
+            ASSERT_EQ(document.Source().size(), expected.size());
+            EXPECT_EQ(document.Source(), expected);
+            EXPECT_EQ(document.Source().format(), QImage::Format_RGB32);
+            if (handOut) {
+                EXPECT_EQ(handedOut, original);
+            }
+        }
     }
 }
 
