@@ -823,6 +823,12 @@ void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
             for (; x0 < bandEnd; x0 += kStrip) {
                 DiffuseStrip(state, xb, x0, std::min(kStrip, bandEnd - x0), y0, rows);
             }
+            // The block is final and no later step reads its pixels of the picture: copy it
+            // back while it is in the caches.
+            for (int32_t y = y0; y < y0 + rows; ++y) {
+                std::memcpy(target.Pixel(xb, y), work.Pixel(xb, y),
+                            static_cast<size_t>(3 * (bandEnd - xb)));
+            }
         }
         for (int32_t x = xb; x < bandEnd; ++x) {
             sink.Progress(3 * x, kApplyingPalette);
@@ -841,7 +847,6 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
     CheckPaletteUsable(palette);
     const int64_t start = MillisecondTimer();
     const int32_t w = target.width;
-    const int32_t h = target.height;
     sink.InitProgress(3 * w - 3, kApplyingPalette);
     const bool wide = path == DiffusionPath::Fastest && __builtin_cpu_supports("avx2");
     // Byte answers keep the tables small whenever the palette allows.
@@ -851,10 +856,6 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
     } else {
         CellLookup<uint32_t> lookup(palette);
         Diffuse(target, work, lookup, palette.Entries(), wide, sink);
-    }
-    const size_t rowBytes = static_cast<size_t>(w) * 3;
-    for (int32_t y = 0; y < h; ++y) {
-        std::memcpy(target.Row(y), work.Row(y), rowBytes);
     }
     sink.Complete(static_cast<int32_t>(MillisecondTimer() - start), kApplyingPalette);
 }
