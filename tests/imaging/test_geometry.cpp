@@ -103,20 +103,25 @@ TEST(Geometry, QuarterTurnsAreExactForAllSmallSizes) {
 }
 
 TEST(Geometry, FlipMirrorsAndTwiceRestores) {
-    const cDIBSection dib = RandomDib(5, 3, 4);
-    for (const int32_t orientation :
-         {int32_t{Horizontal}, int32_t{Verticle}, int32_t{Hor_And_Vert}, 5}) {
-        cDIBSection once = RandomDib(5, 3, 4);
-        imaging::Flip(once.View(), orientation);
-        for (int32_t y = 0; y < 3; ++y) {
-            for (int32_t x = 0; x < 5; ++x) {
-                const int32_t sx = orientation == Verticle ? x : 4 - x;
-                const int32_t sy = orientation == Horizontal ? y : 2 - y;
-                EXPECT_EQ(Screen(once, x, y), Screen(dib, sx, sy)) << orientation;
+    // Widths around the sixteen-pixel blocks the horizontal flip moves from both ends.
+    for (const int32_t w : {5, 1, 31, 32, 33, 47, 48, 63, 64, 65, 100}) {
+        const int32_t h = 3;
+        const cDIBSection dib = RandomDib(w, h, 4);
+        for (const int32_t orientation :
+             {int32_t{Horizontal}, int32_t{Verticle}, int32_t{Hor_And_Vert}, 5}) {
+            cDIBSection once = RandomDib(w, h, 4);
+            imaging::Flip(once.View(), orientation);
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    const int32_t sx = orientation == Verticle ? x : w - 1 - x;
+                    const int32_t sy = orientation == Horizontal ? y : h - 1 - y;
+                    ASSERT_EQ(Screen(once, x, y), Screen(dib, sx, sy))
+                        << w << " " << orientation << " " << x << "," << y;
+                }
             }
+            imaging::Flip(once.View(), orientation);
+            EXPECT_EQ(Pixels(once), Pixels(dib)) << w << " " << orientation;
         }
-        imaging::Flip(once.View(), orientation);
-        EXPECT_EQ(Pixels(once), Pixels(dib)) << orientation;
     }
     Surface s = RandomSurface(4, 4, 2);
     Surface t = s;
