@@ -190,11 +190,15 @@ TEST(Geometry, ResampleFollowsTheBilinearArithmetic) {
     for (const Case c : {Case{37, 23, 16, 9}, Case{37, 23, 80, 51}, Case{2, 2, 4, 4},
                          Case{1, 7, 3, 20}, Case{7, 1, 20, 3}, Case{600, 400, 162, 108}}) {
         const cDIBSection src = RandomDib(c.sw, c.sh, c.sw + c.dw);
-        const auto out = src.Resample(c.dh, c.dw);
-        ASSERT_TRUE(out);
-        ASSERT_EQ(out->Width(), c.dw);
-        ASSERT_EQ(out->Height(), c.dh);
-        EXPECT_EQ(Pixels(*out), PlainResample(src, c.dw, c.dh)) << c.sw << "x" << c.sh;
+        const std::vector<uint8_t> expected = PlainResample(src, c.dw, c.dh);
+        // Rows split between threads give the same bytes, also with more threads than rows.
+        for (const int32_t threads : {1, 2, 3, 64}) {
+            const auto out = src.Resample(c.dh, c.dw, threads);
+            ASSERT_TRUE(out);
+            ASSERT_EQ(out->Width(), c.dw);
+            ASSERT_EQ(out->Height(), c.dh);
+            EXPECT_EQ(Pixels(*out), expected) << c.sw << "x" << c.sh << ", threads " << threads;
+        }
     }
     const cDIBSection two = RandomDib(2, 2, 3);
     const auto four = two.Resample(4, 4);
