@@ -34,6 +34,12 @@ inline int32_t PlaceInCell(uint8_t red, uint8_t green, uint8_t blue) {
     return ((red & kMask) << (2 * kCellShift)) | ((green & kMask) << kCellShift) | (blue & kMask);
 }
 
+// Smallest value of |t - j| - |t - i| for t in lo..hi. The function is monotone in t, so the
+// smallest value lies at one end of the range.
+inline int32_t MinGain(int32_t lo, int32_t hi, int32_t j, int32_t i) {
+    return std::min(std::abs(lo - j) - std::abs(lo - i), std::abs(hi - j) - std::abs(hi - i));
+}
+
 // The cell search behind PaletteLookup, kept here so that the passes below call it inline.
 // A cell is worked out the first time a colour in it is asked about, into a block of answers
 // for all kCellSize^3 colours of the cell, so later questions are two table reads. Cells with
@@ -52,7 +58,7 @@ public:
     explicit CellLookup(const cPalette& palette)
         : m_cellStart(static_cast<size_t>(kCellCount), -1),
           m_sharedStart(static_cast<size_t>(palette.Count()) + 1, -1), m_answers(kSpareAnswers, 0),
-          m_entries(palette.Entries()) {
+          m_entries(palette.Entries()), m_pools(kCellCount / 8), m_poolBuilt(kCellCount / 8) {
         // The channels by blocks of four entries (four reds, four greens, four blues), the last
         // block filled up with entries too far away to be nearest or a candidate anywhere.
         constexpr int32_t kFar = 100000;
@@ -84,17 +90,31 @@ public:
     // least of d(p, j) - d(p, r) over the cell splits into one term per channel, each least at
     // an end of the cell's range, so the test is exact and no possible answer is left out.
     // Scanning the list with the plain rule then gives the plain scan's answer, ties included.
+    // The same test over a group of 2 x 2 x 2 cells, against the whole palette, gives the pool
+    // the cell's own test then runs over: every entry that can win in the cell is in it, and so
+    // are all entries tied with the answer at the cell's middle.
     int32_t Build(int32_t cell) {
         const int32_t rLo = (cell / (kCellsPerAxis * kCellsPerAxis)) * kCellSize;
         const int32_t gLo = (cell / kCellsPerAxis % kCellsPerAxis) * kCellSize;
         const int32_t bLo = (cell % kCellsPerAxis) * kCellSize;
+        const std::vector<int32_t>& pool = Pool(rLo, gLo, bLo);
         // The middle of a cell is no corner of the cube, so it has an answer unless the palette
         // is empty, and then the list stays empty.
         const int32_t ref =
-            MiddleAnswer(rLo + kCellSize / 2, gLo + kCellSize / 2, bLo + kCellSize / 2);
+            Scan(pool, rLo + kCellSize / 2, gLo + kCellSize / 2, bLo + kCellSize / 2);
         std::vector<int32_t> candidates;
         if (ref != 0) {
-            ListCandidates(m_entries[static_cast<size_t>(ref - 1)], rLo, gLo, bLo, candidates);
+            const cPalette::Entry& r = m_entries[static_cast<size_t>(ref - 1)];
+            const int32_t last = kCellSize - 1;
+            for (const int32_t i : pool) {
+                const cPalette::Entry& e = m_entries[static_cast<size_t>(i - 1)];
+                const int32_t gain = MinGain(rLo, rLo + last, e.red, r.red) +
+                                     MinGain(gLo, gLo + last, e.green, r.green) +
+                                     MinGain(bLo, bLo + last, e.blue, r.blue);
+                if (gain <= 0) {
+                    candidates.push_back(i);
+                }
+            }
         }
         // A cell holding a corner of the cube is always scanned: the corner may lie at the
         // rejected distance 765 from a lone candidate.
@@ -119,6 +139,43 @@ public:
     }
 
 private:
+    // The candidates of the group of 2 x 2 x 2 cells holding the cell from (rLo, gLo, bLo),
+    // from the whole palette, worked out the first time the group is asked about.
+    const std::vector<int32_t>& Pool(int32_t rLo, int32_t gLo, int32_t bLo) {
+        constexpr int32_t kSpan = 2 * kCellSize;
+        constexpr int32_t kGroupsPerAxis = kCellsPerAxis / 2;
+        const int32_t group =
+            ((rLo / kSpan) * kGroupsPerAxis + gLo / kSpan) * kGroupsPerAxis + bLo / kSpan;
+        std::vector<int32_t>& pool = m_pools[static_cast<size_t>(group)];
+        if (!m_poolBuilt[static_cast<size_t>(group)]) {
+            m_poolBuilt[static_cast<size_t>(group)] = true;
+            const int32_t r0 = rLo / kSpan * kSpan;
+            const int32_t g0 = gLo / kSpan * kSpan;
+            const int32_t b0 = bLo / kSpan * kSpan;
+            const int32_t ref = MiddleAnswer(r0 + kSpan / 2, g0 + kSpan / 2, b0 + kSpan / 2);
+            if (ref != 0) {
+                ListCandidates(m_entries[static_cast<size_t>(ref - 1)], r0, g0, b0, kSpan, pool);
+            }
+        }
+        return pool;
+    }
+
+    // The plain scan of cPalette::ClosestIndex over the listed entries.
+    int32_t Scan(const std::vector<int32_t>& list, int32_t red, int32_t green, int32_t blue) const {
+        int32_t best = 0;
+        int32_t bestDistance = cPalette::kNoEntryDistance;
+        for (const int32_t i : list) {
+            const cPalette::Entry& e = m_entries[static_cast<size_t>(i - 1)];
+            const int32_t distance =
+                std::abs(red - e.red) + std::abs(green - e.green) + std::abs(blue - e.blue);
+            if (distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+
     // Appends a block of answers before the spare entries; returns its start.
     int32_t NewBlock() {
         const auto start = static_cast<int32_t>(m_answers.size() - kSpareAnswers);
@@ -219,13 +276,12 @@ private:
         return answer;
     }
 
-    // Appends, in index order, the entries that can be nearer than the reference entry r
-    // somewhere in the cell from (rLo, gLo, bLo), four entries at a time. Per channel, the
-    // smallest value of |t - e| - |t - r| for t over the cell's range is monotone in t, so it
-    // lies at one end of the range.
+    // Appends, in index order, the entries that can be nearer than the reference entry r (or
+    // as near) somewhere in the cube of `span` colours a side from (rLo, gLo, bLo): the test
+    // of Build, four entries at a time.
     void ListCandidates(const cPalette::Entry& r, int32_t rLo, int32_t gLo, int32_t bLo,
-                        std::vector<int32_t>& candidates) const {
-        const int32_t last = kCellSize - 1;
+                        int32_t span, std::vector<int32_t>& candidates) const {
+        const int32_t last = span - 1;
         const int32_t lows[3] = {rLo, gLo, bLo};
         const int32_t refs[3] = {r.red, r.green, r.blue};
         __m128i lo[3];
@@ -260,6 +316,9 @@ private:
     std::vector<Answer> m_answers;      // blocks of kColoursPerCell answers
     std::vector<cPalette::Entry> m_entries;
     std::vector<int32_t> m_channels; // the entries' channels by blocks of four
+    // Per group of 2 x 2 x 2 cells: its candidates, once built.
+    std::vector<std::vector<int32_t>> m_pools;
+    std::vector<bool> m_poolBuilt;
 };
 
 } // namespace
