@@ -130,14 +130,20 @@ void BM_FreeImageFlipVertical(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeImageFlipVertical)->Unit(benchmark::kMillisecond);
 
-// Bilinear resample to 1620 x 1080 (the picture fitted to a 1080-line screen).
+// Bilinear resample to 1620 x 1080 (the picture fitted to a 1080-line screen); arg: threads.
 void BM_Resample(benchmark::State& state) {
+    const auto threads = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
-        auto out = Source().Resample(1080, 1620);
+        auto out = Source().Resample(1080, 1620, threads);
         benchmark::DoNotOptimize(out->DIBSectionBitsPtr());
     }
 }
-BENCHMARK(BM_Resample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_FreeImageRescaleBilinear(benchmark::State& state) {
     FIBITMAP* fib = FreeImageCopy();

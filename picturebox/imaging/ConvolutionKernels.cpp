@@ -100,10 +100,24 @@ ORV_PIXEL_LOOP_CLONES void AddSoftenInner(const uint16_t* __restrict v3,
     }
 }
 
+ORV_PIXEL_LOOP_CLONES void UnSharpRow(const uint8_t* __restrict centre, uint8_t* __restrict out,
+                                      int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        out[i] = static_cast<uint8_t>(std::clamp(2 * centre[i] - out[i], 0, 255));
+    }
+}
+
 } // namespace
 
-ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size, int32_t weight)
-    : m_half(size / 2), m_weight(weight) {
+ORV_PIXEL_LOOP_CLONES void AddGreyRow(uint8_t* row, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        row[i] = static_cast<uint8_t>(std::min(row[i] + 127, 255));
+    }
+}
+
+ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size, int32_t weight,
+                                 ConvolutionFinish finish)
+    : m_half(size / 2), m_weight(weight), m_finish(finish) {
     for (int32_t dx = -m_half; dx <= m_half; ++dx) {
         for (int32_t dy = -m_half; dy <= m_half; ++dy) {
             const int32_t c = cells[static_cast<size_t>((dx + m_half) * size + dy + m_half)];
@@ -179,7 +193,8 @@ ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size
 }
 
 template <class T>
-void ConvolutionPlan::Store(const T* __restrict sums, uint8_t* __restrict out, int32_t n) const {
+void ConvolutionPlan::Store(const T* __restrict sums, const uint8_t* centre,
+                            uint8_t* __restrict out, int32_t n) const {
     switch (m_output) {
     case Output::Clamp:
         for (int32_t i = 0; i < n; ++i) {
@@ -214,6 +229,16 @@ void ConvolutionPlan::Store(const T* __restrict sums, uint8_t* __restrict out, i
         }
         break;
     }
+    switch (m_finish) {
+    case ConvolutionFinish::Plain:
+        break;
+    case ConvolutionFinish::AddGrey:
+        AddGreyRow(out, n);
+        break;
+    case ConvolutionFinish::UnSharp:
+        UnSharpRow(centre, out, n);
+        break;
+    }
 }
 
 void ConvolutionPlan::Run3x3(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
@@ -223,7 +248,7 @@ void ConvolutionPlan::Run3x3(const Bgr24ConstView& src, const Bgr24View& dst, in
     for (int32_t y = yBegin; y < yEnd; ++y) {
         Sums3x3(src.Pixel(xBegin, y - 1), src.Pixel(xBegin, y), src.Pixel(xBegin, y + 1),
                 sums.data(), n, m_cells3x3);
-        Store(sums.data(), dst.Pixel(xBegin, y), n);
+        Store(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
     }
 }
 
@@ -252,7 +277,7 @@ void ConvolutionPlan::RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, i
                 }
             }
         }
-        Store(a, dst.Pixel(xBegin, y), n);
+        Store(a, src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
     }
 }
 
@@ -270,7 +295,7 @@ void ConvolutionPlan::RunBox3Centre(const Bgr24ConstView& src, const Bgr24View& 
     }
     for (int32_t y = yBegin; y < yEnd; ++y) {
         Box3CentreSums(v3.data(), row(y) + 3, m_ring, m_centre, sums.data(), n);
-        Store(sums.data(), dst.Pixel(xBegin, y), n);
+        Store(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
         if (y + 1 < yEnd) {
             SlideSums(v3.data(), row(y + 2), row(y - 1), nIn);
         }
@@ -298,7 +323,7 @@ void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, i
         if (soften) {
             AddSoftenInner(v3.data(), row(y) + 6, sums.data(), n);
         }
-        Store(sums.data(), dst.Pixel(xBegin, y), n);
+        Store(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
         if (y + 1 < yEnd) {
             SlideSums(v5.data(), row(y + 3), row(y - 2), nIn);
             if (soften) {

@@ -18,11 +18,20 @@
 
 namespace orv::imaging {
 
+// What becomes of each output byte q of the pass before it is stored: nothing, 127 added
+// (emboss: flat areas come out mid grey), or twice the centre pixel's byte minus q (un-sharp
+// masking against the blurred picture); clamped to 0..255.
+enum class ConvolutionFinish { Plain, AddGrey, UnSharp };
+
+// Adds 127 to each of n bytes, clamped to 255.
+void AddGreyRow(uint8_t* row, int32_t n);
+
 class ConvolutionPlan {
 public:
     // cells holds size x size coefficients, column offset outer: cell (dx, dy) is at
     // (dx + half) * size + (dy + half). size is odd and at least 1.
-    ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size, int32_t weight);
+    ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size, int32_t weight,
+                    ConvolutionFinish finish = ConvolutionFinish::Plain);
 
     int32_t Half() const { return m_half; }
 
@@ -51,13 +60,17 @@ private:
                        int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
     void RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
                  int32_t yBegin, int32_t yEnd, bool soften) const;
+    // The output bytes of one row from its sums; centre is the source row from the first
+    // output pixel on.
     template <class T>
-    void Store(const T* __restrict sums, uint8_t* __restrict out, int32_t n) const;
+    void Store(const T* __restrict sums, const uint8_t* centre, uint8_t* __restrict out,
+               int32_t n) const;
 
     int32_t m_half = 0;
     int32_t m_weight = 0;
     Shape m_shape = Shape::Sum64;
     Output m_output = Output::Divide;
+    ConvolutionFinish m_finish = ConvolutionFinish::Plain;
     std::vector<Tap> m_taps;
     // A 3x3 kernel's cells row by row (dy = -1..1 outer, dx inner).
     std::array<int16_t, 9> m_cells3x3{};

@@ -84,4 +84,22 @@ void RunColumnStrips(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t thr
     }
 }
 
+// Splits rows [0, rows) into `threads` consecutive parts (at most one per row) and calls
+// part(begin, end) for each, the first on the calling thread and every other on a thread of
+// its own; returns when all parts are done.
+template <class Part>
+void RunRowParts(int32_t rows, int32_t threads, Part&& part) {
+    const int32_t parts = std::clamp(threads, 1, std::max(1, rows));
+    auto bounds = [&](int32_t i) {
+        part(static_cast<int32_t>(int64_t{rows} * i / parts),
+             static_cast<int32_t>(int64_t{rows} * (i + 1) / parts));
+    };
+    std::vector<std::jthread> helpers;
+    helpers.reserve(static_cast<size_t>(parts - 1));
+    for (int32_t i = 1; i < parts; ++i) {
+        helpers.emplace_back(bounds, i);
+    }
+    bounds(0);
+}
+
 } // namespace orv::imaging

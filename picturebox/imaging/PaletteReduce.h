@@ -36,6 +36,10 @@ private:
 // rejected distance 765 from every entry). The passes below check this before touching a pixel.
 void CheckPaletteUsable(const cPalette& palette);
 
+// The form of the diffusion's inner loop: the fastest this processor runs (AVX2 where it has
+// it), or the portable one. Both give the same bytes; tests run each.
+enum class DiffusionPath { Fastest, Portable };
+
 // Nearest-colour mapping with error diffusion. Target and Work are same-size bottom-up DIB
 // views; on return both hold the palette-mapped picture and Target has served as the diffusion
 // buffer. Columns outer, rows inner (the order decides the bytes): each pixel's error goes 7/16
@@ -45,7 +49,7 @@ void CheckPaletteUsable(const cPalette& palette);
 // after each column and Complete, all described as "Applying Palette". Throws OrvError (see
 // CheckPaletteUsable, or when the sizes differ) before anything is changed.
 void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const cPalette& palette,
-                           ProgressSink& sink);
+                           ProgressSink& sink, DiffusionPath path = DiffusionPath::Fastest);
 
 // Nearest-colour mapping of every pixel in place, without diffusion and without events. Throws
 // like ApplyPaletteDiffusion.

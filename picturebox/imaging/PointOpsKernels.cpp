@@ -10,13 +10,17 @@ namespace orv::imaging {
 
 namespace {
 
-// Rounds n / 1000 to the nearest integer, halves to even, for 0 <= n <= 255000. The division
-// is (t / 8) / 125 with a multiply-high for the 125, exact over this range.
-inline uint32_t RoundThousandths(uint32_t n) {
-    const uint32_t t = n + 500;
-    const uint32_t q = ((t >> 3) * 33555u) >> 22;
-    const uint32_t exactHalf = (t == q * 1000u) ? 1u : 0u;
-    return q - (exactHalf & q);
+// The grey level (707 green + 222 red + 71 blue) / 1000 rounded to the nearest integer, halves
+// to even, in 16-bit steps the vectoriser packs sixteen to a register. With t = n + 500 split
+// as 8e + low (the coefficients split the same way, 707 = 8 x 88 + 3 and so on), the rounded
+// quotient is e / 125, a multiply-high exact for e <= 31937, and t is an exact half when low
+// is 0 and e = 125q.
+inline uint8_t GreyOf(uint16_t blue, uint16_t green, uint16_t red) {
+    const auto low = static_cast<uint16_t>(3 * green + 6 * red + 7 * blue + 4);
+    const auto e = static_cast<uint16_t>(88 * green + 27 * red + 8 * blue + 62 + (low >> 3));
+    const auto q = static_cast<uint16_t>(static_cast<uint16_t>((uint32_t{e} * 33555u) >> 16) >> 6);
+    const bool exactHalf = (low & 7) == 0 && e == static_cast<uint16_t>(125 * q);
+    return static_cast<uint8_t>(q - (exactHalf ? q & 1 : 0));
 }
 
 // A channel of the back conversion as a byte; in range for every input of the contract.
@@ -27,7 +31,7 @@ inline uint8_t ChannelByte(int32_t v) {
 } // namespace
 
 uint8_t GreyLevel(uint8_t blue, uint8_t green, uint8_t red) {
-    return static_cast<uint8_t>(RoundThousandths(707u * green + 222u * red + 71u * blue));
+    return GreyOf(blue, green, red);
 }
 
 ORV_PIXEL_LOOP_CLONES void GrayscaleColumns(const Bgr24View& view, int32_t xBegin, int32_t xEnd,
@@ -36,8 +40,7 @@ ORV_PIXEL_LOOP_CLONES void GrayscaleColumns(const Bgr24View& view, int32_t xBegi
     for (int32_t y = yBegin; y < yEnd; ++y) {
         uint8_t* p = view.Pixel(xBegin, y);
         for (int32_t i = 0; i < n; ++i) {
-            const uint8_t g = static_cast<uint8_t>(
-                RoundThousandths(707u * p[3 * i + 1] + 222u * p[3 * i + 2] + 71u * p[3 * i]));
+            const uint8_t g = GreyOf(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
             p[3 * i] = g;
             p[3 * i + 1] = g;
             p[3 * i + 2] = g;

@@ -1,12 +1,12 @@
 #include "picturebox/imaging/Stretch.h"
 
+#include "picturebox/imaging/ConvolutionStrips.h"
 #include "picturebox/imaging/StretchAxis.h"
 #include "picturebox/imaging/StretchRows.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -263,13 +263,7 @@ void StretchSeparable(StretchFilter filter, const Bgrx32ConstView& src, const Bg
                                 int64_t{vis.cols.begin} - displayed.left, vis.cols.Size());
     const AxisTaps ty = TapsFor(filter, false, src.height, displayed.height,
                                 int64_t{vis.rows.begin} - displayed.top, vis.rows.Size());
-    const int32_t nRows = vis.rows.Size();
-    const int32_t parts = std::clamp(threads, 1, nRows);
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts - 1);
-    const auto part = [&](int32_t i) {
-        const auto begin = static_cast<int32_t>(int64_t{nRows} * i / parts);
-        const auto end = static_cast<int32_t>(int64_t{nRows} * (i + 1) / parts);
+    RunRowParts(vis.rows.Size(), threads, [&](int32_t begin, int32_t end) {
         if (tx.twoTaps && ty.twoTaps) {
             RenderSeparableRows<PixelLayout::Bgrx32, true>(src, dst, tx, ty, vis.cols.begin,
                                                            vis.rows.begin, begin, end);
@@ -277,14 +271,7 @@ void StretchSeparable(StretchFilter filter, const Bgrx32ConstView& src, const Bg
             RenderSeparableRows<PixelLayout::Bgrx32, false>(src, dst, tx, ty, vis.cols.begin,
                                                             vis.rows.begin, begin, end);
         }
-    };
-    for (int32_t i = 1; i < parts; ++i) {
-        helpers.emplace_back(part, i);
-    }
-    part(0);
-    for (std::thread& t : helpers) {
-        t.join();
-    }
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "picturebox/imaging/cDIBSection.h"
 
 #include "common/core/Rounding.h"
+#include "picturebox/imaging/ConvolutionStrips.h"
 #include "picturebox/imaging/RowCopy.h"
 
 #include <algorithm>
@@ -112,7 +113,8 @@ void cDIBSection::PaintPicture(const imaging::Bgrx32View& dst, int32_t lDestLeft
     }
 }
 
-std::unique_ptr<cDIBSection> cDIBSection::Resample(int32_t lNewHeight, int32_t lNewWidth) const {
+std::unique_ptr<cDIBSection> cDIBSection::Resample(int32_t lNewHeight, int32_t lNewWidth,
+                                                   int32_t threads) const {
     auto out = std::make_unique<cDIBSection>();
     if (!out->Create(lNewWidth, lNewHeight)) {
         return nullptr;
@@ -148,29 +150,31 @@ std::unique_ptr<cDIBSection> cDIBSection::Resample(int32_t lNewHeight, int32_t l
     }
     const imaging::Bgr24ConstView s = View();
     const imaging::Bgr24View d = out->View();
-    for (int32_t y = 0; y < lNewHeight; ++y) {
-        const float fy = static_cast<float>(y) * ys;
-        const auto iy = static_cast<int32_t>(std::floor(fy));
-        const float ty = fy - static_cast<float>(iy);
-        const float uy = 1.0f - ty;
-        const uint8_t* row0 = s.Row(iy);
-        const uint8_t* row1 = s.Row(std::min(iy + 1, m_height - 1));
-        uint8_t* dp = d.Row(y);
-        for (const Column& col : columns) {
-            const uint8_t* p00 = row0 + col.left;
-            const uint8_t* p01 = row1 + col.left;
-            const uint8_t* p10 = row0 + col.right;
-            const uint8_t* p11 = row1 + col.right;
-            for (int c = 0; c < 3; ++c) {
-                const int32_t l = RoundToInt(uy * p00[c] + ty * p01[c]);
-                const int32_t r = RoundToInt(uy * p10[c] + ty * p11[c]);
-                const int32_t v =
-                    RoundToInt(col.ux * static_cast<float>(l) + col.tx * static_cast<float>(r));
-                dp[c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+    imaging::RunRowParts(lNewHeight, threads, [&](int32_t yBegin, int32_t yEnd) {
+        for (int32_t y = yBegin; y < yEnd; ++y) {
+            const float fy = static_cast<float>(y) * ys;
+            const auto iy = static_cast<int32_t>(std::floor(fy));
+            const float ty = fy - static_cast<float>(iy);
+            const float uy = 1.0f - ty;
+            const uint8_t* row0 = s.Row(iy);
+            const uint8_t* row1 = s.Row(std::min(iy + 1, m_height - 1));
+            uint8_t* dp = d.Row(y);
+            for (const Column& col : columns) {
+                const uint8_t* p00 = row0 + col.left;
+                const uint8_t* p01 = row1 + col.left;
+                const uint8_t* p10 = row0 + col.right;
+                const uint8_t* p11 = row1 + col.right;
+                for (int c = 0; c < 3; ++c) {
+                    const int32_t l = RoundToInt(uy * p00[c] + ty * p01[c]);
+                    const int32_t r = RoundToInt(uy * p10[c] + ty * p11[c]);
+                    const int32_t v =
+                        RoundToInt(col.ux * static_cast<float>(l) + col.tx * static_cast<float>(r));
+                    dp[c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+                }
+                dp += 3;
             }
-            dp += 3;
         }
-    }
+    });
     return out;
 }
 

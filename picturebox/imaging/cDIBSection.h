@@ -55,8 +55,10 @@ public:
     }
 
     // A new DIB of the given size (height first) holding the picture resampled bilinearly in
-    // single precision; null when the new DIB cannot be created.
-    std::unique_ptr<cDIBSection> Resample(int32_t lNewHeight, int32_t lNewWidth) const;
+    // single precision; null when the new DIB cannot be created. `threads` splits the rows
+    // between that many threads; the bytes do not depend on it.
+    std::unique_ptr<cDIBSection> Resample(int32_t lNewHeight, int32_t lNewWidth,
+                                          int32_t threads = 1) const;
 
     void ClearUp();
 

@@ -122,6 +122,22 @@ void CopyFrame(const cDIBSection& from, cDIBSection& to, int32_t border) {
     CopyRect(from, to, right, w, bottom, top);
 }
 
+// Adds 127 (clamped) to the frame of width `border` around the picture, the part CopyFrame
+// copies.
+void AddGreyToFrame(cDIBSection& picture, int32_t border) {
+    const imaging::Bgr24View view = picture.View();
+    const int32_t left = std::min(border, view.width);
+    const int32_t right = std::max(left, view.width - border);
+    for (int32_t y = 0; y < view.height; ++y) {
+        if (y < border || y >= view.height - border) {
+            imaging::AddGreyRow(view.Row(y), 3 * view.width);
+            continue;
+        }
+        imaging::AddGreyRow(view.Row(y), 3 * left);
+        imaging::AddGreyRow(view.Pixel(right, y), 3 * (view.width - right));
+    }
+}
+
 // AddImages with whole multipliers: to = to x tm + from x fm + bias (bias per channel), clamped.
 // T is wide enough for every value the sum can take, so the loop runs in it without overflow.
 template <class T>
@@ -259,20 +275,23 @@ bool cImageProcessDIB::ProcessImage(cDIBSection& Target, cDIBSection& Scratch, i
     case eCustom:
         RequireAtLeast(Scratch, Target, "The scratch picture");
         RequireKernel();
-        ApplyConvolution(Target, Scratch, lThreads);
+        ApplyConvolution(Target, Scratch, lThreads, imaging::ConvolutionFinish::Plain);
         TakeResult(Target, Scratch, m_half);
         break;
     case eUnSharp:
         RequireAtLeast(Scratch, Target, "The scratch picture");
+        // Twice the picture minus its blur, done as the blur's last step.
         FilterType(eBlur);
-        ApplyConvolution(Target, Scratch, lThreads);
-        AddImages(Scratch, Target, -1.0f, 0, 0, 0, 2.0f, 0, 0, 0);
+        ApplyConvolution(Target, Scratch, lThreads, imaging::ConvolutionFinish::UnSharp);
+        TakeResult(Target, Scratch, m_half);
         FilterType(eUnSharp);
         break;
     case eEmboss:
+        // The difference plus 127, inside as the pass's last step and on the frame after it.
         RequireAtLeast(Scratch, Target, "The scratch picture");
-        ApplyConvolution(Target, Scratch, lThreads);
-        AddImages(Scratch, Target, 1.0f, 127, 127, 127, 0.0f, 0, 0, 0);
+        ApplyConvolution(Target, Scratch, lThreads, imaging::ConvolutionFinish::AddGrey);
+        TakeResult(Target, Scratch, m_half);
+        AddGreyToFrame(Target, m_half);
         break;
     case eMedian:
     case eMinimum:
@@ -289,14 +308,14 @@ bool cImageProcessDIB::ProcessImage(cDIBSection& Target, cDIBSection& Scratch, i
 
 // Reads Target and writes the filtered inner pixels into Scratch; Scratch's frame of width
 // half becomes Target's, as the block copy before the pass would leave it.
-void cImageProcessDIB::ApplyConvolution(cDIBSection& Target, cDIBSection& Scratch,
-                                        int32_t threads) {
+void cImageProcessDIB::ApplyConvolution(cDIBSection& Target, cDIBSection& Scratch, int32_t threads,
+                                        imaging::ConvolutionFinish finish) {
     const int32_t w = Target.Width();
     const int32_t h = Target.Height();
     const int32_t half = m_half;
     PassEvents events(m_sink, FilterDescription(m_filterType), (w - half - 1) * 3);
     CopyFrame(Target, Scratch, half);
-    const imaging::ConvolutionPlan plan(m_kernel, m_size, m_weight);
+    const imaging::ConvolutionPlan plan(m_kernel, m_size, m_weight, finish);
     const imaging::Bgr24ConstView src = Target.View();
     const imaging::Bgr24View dst = Scratch.View();
     imaging::RunColumnStrips(

@@ -20,6 +20,9 @@ namespace orv {
 
 class cDIBSection;
 class cPalette;
+namespace imaging {
+enum class ConvolutionFinish;
+}
 
 // The filter types of the control library; 0 and 14 are the bounds of the enumeration and not
 // valid filters.
@@ -109,7 +112,8 @@ private:
     // A convolution needs a kernel: error 9 while no size has ever been stored.
     void RequireKernel() const;
     int32_t& Cell(int32_t x, int32_t y);
-    void ApplyConvolution(cDIBSection& Target, cDIBSection& Scratch, int32_t threads);
+    void ApplyConvolution(cDIBSection& Target, cDIBSection& Scratch, int32_t threads,
+                          imaging::ConvolutionFinish finish);
     void ApplyRankFilter(cDIBSection& Target, cDIBSection& Scratch, int32_t threads);
     float NextRandom();
 

@@ -103,20 +103,25 @@ TEST(Geometry, QuarterTurnsAreExactForAllSmallSizes) {
 }
 
 TEST(Geometry, FlipMirrorsAndTwiceRestores) {
-    const cDIBSection dib = RandomDib(5, 3, 4);
-    for (const int32_t orientation :
-         {int32_t{Horizontal}, int32_t{Verticle}, int32_t{Hor_And_Vert}, 5}) {
-        cDIBSection once = RandomDib(5, 3, 4);
-        imaging::Flip(once.View(), orientation);
-        for (int32_t y = 0; y < 3; ++y) {
-            for (int32_t x = 0; x < 5; ++x) {
-                const int32_t sx = orientation == Verticle ? x : 4 - x;
-                const int32_t sy = orientation == Horizontal ? y : 2 - y;
-                EXPECT_EQ(Screen(once, x, y), Screen(dib, sx, sy)) << orientation;
+    // Widths around the sixteen-pixel blocks the horizontal flip moves from both ends.
+    for (const int32_t w : {5, 1, 31, 32, 33, 47, 48, 63, 64, 65, 100}) {
+        const int32_t h = 3;
+        const cDIBSection dib = RandomDib(w, h, 4);
+        for (const int32_t orientation :
+             {int32_t{Horizontal}, int32_t{Verticle}, int32_t{Hor_And_Vert}, 5}) {
+            cDIBSection once = RandomDib(w, h, 4);
+            imaging::Flip(once.View(), orientation);
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    const int32_t sx = orientation == Verticle ? x : w - 1 - x;
+                    const int32_t sy = orientation == Horizontal ? y : h - 1 - y;
+                    ASSERT_EQ(Screen(once, x, y), Screen(dib, sx, sy))
+                        << w << " " << orientation << " " << x << "," << y;
+                }
             }
+            imaging::Flip(once.View(), orientation);
+            EXPECT_EQ(Pixels(once), Pixels(dib)) << w << " " << orientation;
         }
-        imaging::Flip(once.View(), orientation);
-        EXPECT_EQ(Pixels(once), Pixels(dib)) << orientation;
     }
     Surface s = RandomSurface(4, 4, 2);
     Surface t = s;
@@ -185,11 +190,15 @@ TEST(Geometry, ResampleFollowsTheBilinearArithmetic) {
     for (const Case c : {Case{37, 23, 16, 9}, Case{37, 23, 80, 51}, Case{2, 2, 4, 4},
                          Case{1, 7, 3, 20}, Case{7, 1, 20, 3}, Case{600, 400, 162, 108}}) {
         const cDIBSection src = RandomDib(c.sw, c.sh, c.sw + c.dw);
-        const auto out = src.Resample(c.dh, c.dw);
-        ASSERT_TRUE(out);
-        ASSERT_EQ(out->Width(), c.dw);
-        ASSERT_EQ(out->Height(), c.dh);
-        EXPECT_EQ(Pixels(*out), PlainResample(src, c.dw, c.dh)) << c.sw << "x" << c.sh;
+        const std::vector<uint8_t> expected = PlainResample(src, c.dw, c.dh);
+        // Rows split between threads give the same bytes, also with more threads than rows.
+        for (const int32_t threads : {1, 2, 3, 64}) {
+            const auto out = src.Resample(c.dh, c.dw, threads);
+            ASSERT_TRUE(out);
+            ASSERT_EQ(out->Width(), c.dw);
+            ASSERT_EQ(out->Height(), c.dh);
+            EXPECT_EQ(Pixels(*out), expected) << c.sw << "x" << c.sh << ", threads " << threads;
+        }
     }
     const cDIBSection two = RandomDib(2, 2, 3);
     const auto four = two.Resample(4, 4);

@@ -379,6 +379,33 @@ TEST(ImageProcess, GreyLevels) {
     }
 }
 
+// Every colour of the cube, a picture of all blues and greens per red, against the rule
+// written plainly: (707 green + 222 red + 71 blue) / 1000, halves to even.
+TEST(ImageProcess, GreyLevelOfEveryColour) {
+    cImageProcessDIB engine;
+    cDIBSection t;
+    for (int32_t red = 0; red < 256; ++red) {
+        t.Create(256, 256);
+        for (int32_t y = 0; y < 256; ++y) {
+            for (int32_t x = 0; x < 256; ++x) {
+                uint8_t* p = t.View().Pixel(x, y);
+                p[0] = static_cast<uint8_t>(x);
+                p[1] = static_cast<uint8_t>(y);
+                p[2] = static_cast<uint8_t>(red);
+            }
+        }
+        engine.Grayscale(t);
+        for (int32_t y = 0; y < 256; ++y) {
+            for (int32_t x = 0; x < 256; ++x) {
+                const int32_t n = 707 * y + 222 * red + 71 * x;
+                const int32_t rest = n % 1000;
+                const int32_t grey = n / 1000 + (rest > 500 || (rest == 500 && n / 1000 % 2 == 1));
+                ASSERT_EQ(t.View().Pixel(x, y)[0], grey) << x << "," << y << "," << red;
+            }
+        }
+    }
+}
+
 TEST(ImageProcess, BlackAndWhiteOfFlatGreys) {
     const int32_t w = 7;
     const int32_t h = 6;

@@ -196,23 +196,29 @@ TEST(Palette, DiffusionMatchesPlainArithmetic) {
     const cPalette palettes[] = {WebSafe(), PaletteOf("0 0 0\r\n255 255 255\r\n250 10 10\r\n"),
                                  PaletteOf(large)};
     for (const cPalette& palette : palettes) {
-        // Small pictures, and one spanning several bands of columns and blocks of rows.
-        for (const auto& [w, h] :
-             {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1}, std::pair{530, 150}}) {
-            cDIBSection target = RandomDib(w, h, 11);
-            const std::vector<uint8_t> expected = PlainDiffusion(target, palette);
-            cDIBSection work;
-            work.Create(w, h);
-            Events events;
-            imaging::ApplyPaletteDiffusion(target.View(), work.View(), palette, events);
-            EXPECT_EQ(Pixels(target), expected) << w << "x" << h;
-            EXPECT_EQ(Pixels(work), expected);
-            ASSERT_EQ(events.log.size(), static_cast<size_t>(w) + 2);
-            EXPECT_EQ(events.log.front(),
-                      "init " + std::to_string(3 * w - 3) + " Applying Palette");
-            EXPECT_EQ(events.log[1], "progress 0 Applying Palette");
-            EXPECT_EQ(events.log[w], "progress " + std::to_string(3 * w - 3) + " Applying Palette");
-            EXPECT_EQ(events.log.back(), "complete Applying Palette");
+        // Small pictures, one spanning several bands of columns and blocks of rows, and one
+        // whose last block is shorter than a wide strip.
+        for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1},
+                                   std::pair{530, 150}, std::pair{300, 75}}) {
+            const cDIBSection source = RandomDib(w, h, 11);
+            const std::vector<uint8_t> expected = PlainDiffusion(source, palette);
+            for (const imaging::DiffusionPath path :
+                 {imaging::DiffusionPath::Fastest, imaging::DiffusionPath::Portable}) {
+                cDIBSection target = RandomDib(w, h, 11);
+                cDIBSection work;
+                work.Create(w, h);
+                Events events;
+                imaging::ApplyPaletteDiffusion(target.View(), work.View(), palette, events, path);
+                EXPECT_EQ(Pixels(target), expected) << w << "x" << h;
+                EXPECT_EQ(Pixels(work), expected);
+                ASSERT_EQ(events.log.size(), static_cast<size_t>(w) + 2);
+                EXPECT_EQ(events.log.front(),
+                          "init " + std::to_string(3 * w - 3) + " Applying Palette");
+                EXPECT_EQ(events.log[1], "progress 0 Applying Palette");
+                EXPECT_EQ(events.log[w],
+                          "progress " + std::to_string(3 * w - 3) + " Applying Palette");
+                EXPECT_EQ(events.log.back(), "complete Applying Palette");
+            }
         }
     }
 }
