@@ -19,6 +19,16 @@ inline imaging::Bgrx32ConstView ConstViewOf(const QImage& image) {
     return {image.constBits(), image.width(), image.height(), image.bytesPerLine()};
 }
 
+// Read-only view of a picture's pixels bottom-up, as the engine addresses a DIB (row 0 is the
+// bottom line); empty for a null picture.
+inline imaging::Bgrx32ConstView BottomUpViewOf(const QImage& image) {
+    if (image.isNull()) {
+        return {};
+    }
+    return {image.constScanLine(image.height() - 1), image.width(), image.height(),
+            -static_cast<std::ptrdiff_t>(image.bytesPerLine())};
+}
+
 // Writable view; detaches the image from other copies first.
 inline imaging::Bgrx32View ViewOf(QImage& image) {
     return {image.bits(), image.width(), image.height(), image.bytesPerLine()};

@@ -4,6 +4,7 @@
 #include "picturebox/control/Picture.h"
 #include "picturebox/imaging/Combine.h"
 #include "picturebox/imaging/Flip.h"
+#include "picturebox/imaging/ResampleBilinear.h"
 #include "picturebox/imaging/RotateQuarter.h"
 #include "picturebox/imaging/cDIBSection.h"
 #include "picturebox/imaging/cPalette.h"
@@ -265,13 +266,14 @@ void PictureEditor::Resample(int32_t lW, int32_t lH) {
         m_document.Commit();
         return;
     }
-    const cDIBSection dib = DibOf(source);
-    const std::unique_ptr<cDIBSection> resampled = dib.Resample(lH, lW);
-    if (!resampled) {
+    // The picture is read where it lies, seen bottom-up as the engine reads a DIB.
+    cDIBSection resampled;
+    if (!resampled.Create(lW, lH)) {
         RaiseOutOfMemory();
     }
+    imaging::ResampleBilinear(BottomUpViewOf(source), resampled.View(), m_threads);
     Picture result = NewPicture(lW, lH);
-    resampled->PaintPicture(ViewOf(result));
+    resampled.PaintPicture(ViewOf(result));
     m_document.SetSource(std::move(result), true);
 }
 

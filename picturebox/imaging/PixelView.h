@@ -7,7 +7,9 @@
 //    is the bottom line of the picture, as all pixel passes address it.
 //  - Bgrx32: 4 bytes a pixel (blue, green, red, unused/alpha), the layout of the control's
 //    pictures and back buffer; such views are top-down (row 0 is the top line).
-// Stride is in bytes and may exceed width x bytes-per-pixel (row padding).
+// Stride is in bytes and may exceed width x bytes-per-pixel (row padding). A negative stride
+// with data at the last row walks top-down memory bottom-up, so a kernel written for DIBs can
+// read a picture without a copy.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +32,9 @@ struct BasicPixelView {
     std::ptrdiff_t stride = 0;
 
     Byte* Row(int32_t y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
-    Byte* Pixel(int32_t x, int32_t y) const { return Row(y) + static_cast<std::ptrdiff_t>(x) * kBpp; }
+    Byte* Pixel(int32_t x, int32_t y) const {
+        return Row(y) + static_cast<std::ptrdiff_t>(x) * kBpp;
+    }
     bool Empty() const { return data == nullptr || width <= 0 || height <= 0; }
 
     // A read-only view of the same memory.

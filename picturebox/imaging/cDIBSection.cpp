@@ -1,13 +1,11 @@
 #include "picturebox/imaging/cDIBSection.h"
 
-#include "common/core/Rounding.h"
-#include "picturebox/imaging/ConvolutionStrips.h"
+#include "picturebox/imaging/ResampleBilinear.h"
 #include "picturebox/imaging/RowCopy.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace orv {
 
@@ -127,54 +125,7 @@ std::unique_ptr<cDIBSection> cDIBSection::Resample(int32_t lNewHeight, int32_t l
                     static_cast<std::size_t>(m_bytesPerScanLine) * m_height);
         return out;
     }
-    // Single precision throughout, as the arithmetic is defined; (size - 1) / new size keeps
-    // ix + 1 and iy + 1 inside a source of at least 2 x 2. A 1-pixel-wide or -high source mixes
-    // its only column or row with itself. The column terms are the same for every row, so they
-    // are worked out once; every float operation stays as defined, in the same order.
-    const float xs = static_cast<float>(m_width - 1) / static_cast<float>(lNewWidth);
-    const float ys = static_cast<float>(m_height - 1) / static_cast<float>(lNewHeight);
-    struct Column {
-        std::ptrdiff_t left;  // byte offset of source column ix
-        std::ptrdiff_t right; // byte offset of source column ix + 1 (or ix at the edge)
-        float tx;
-        float ux; // 1 - tx
-    };
-    std::vector<Column> columns(static_cast<size_t>(lNewWidth));
-    for (int32_t x = 0; x < lNewWidth; ++x) {
-        const float fx = static_cast<float>(x) * xs;
-        const auto ix = static_cast<int32_t>(std::floor(fx));
-        const float tx = fx - static_cast<float>(ix);
-        columns[static_cast<size_t>(x)] = {std::ptrdiff_t{3} * ix,
-                                           std::ptrdiff_t{3} * std::min(ix + 1, m_width - 1), tx,
-                                           1.0f - tx};
-    }
-    const imaging::Bgr24ConstView s = View();
-    const imaging::Bgr24View d = out->View();
-    imaging::RunRowParts(lNewHeight, threads, [&](int32_t yBegin, int32_t yEnd) {
-        for (int32_t y = yBegin; y < yEnd; ++y) {
-            const float fy = static_cast<float>(y) * ys;
-            const auto iy = static_cast<int32_t>(std::floor(fy));
-            const float ty = fy - static_cast<float>(iy);
-            const float uy = 1.0f - ty;
-            const uint8_t* row0 = s.Row(iy);
-            const uint8_t* row1 = s.Row(std::min(iy + 1, m_height - 1));
-            uint8_t* dp = d.Row(y);
-            for (const Column& col : columns) {
-                const uint8_t* p00 = row0 + col.left;
-                const uint8_t* p01 = row1 + col.left;
-                const uint8_t* p10 = row0 + col.right;
-                const uint8_t* p11 = row1 + col.right;
-                for (int c = 0; c < 3; ++c) {
-                    const int32_t l = RoundToInt(uy * p00[c] + ty * p01[c]);
-                    const int32_t r = RoundToInt(uy * p10[c] + ty * p11[c]);
-                    const int32_t v =
-                        RoundToInt(col.ux * static_cast<float>(l) + col.tx * static_cast<float>(r));
-                    dp[c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
-                }
-                dp += 3;
-            }
-        }
-    });
+    imaging::ResampleBilinear(View(), out->View(), threads);
     return out;
 }
 
