@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times orvconvert against the same operations of the libvips (vips) and ImageMagick (convert)
-# command-line tools, where they are installed, on a 6000 x 4000 uncompressed TIFF.
+# command-line tools, where they are installed, on a 6000 x 4000 uncompressed TIFF (LZW when vips,
+# which writes it, is missing).
 #
 # For each operation the commands run alternately, RUNS times (default 5), and the medians give
 # two ratios, ours / peer:
@@ -11,6 +12,7 @@
 #
 # Usage: bench/convert_compare.sh [BUILD_DIR]   (default build; orvconvert in BUILD_DIR/bin)
 set -euo pipefail
+set -f # the peers' option suffixes hold brackets; nothing here is a file pattern
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -28,8 +30,14 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 input=$work/in.tif
-# The input: the shipped sample resampled to 6000 x 4000, stored as an uncompressed TIFF.
-"$orv" "$root/data/samples/sample.jpg" --resample 6000x4000 -o "$input"
+# The input: the shipped sample resampled to 6000 x 4000, stored as an uncompressed TIFF (our
+# TIFF writer compresses, so vips rewrites it when installed).
+if ((have_vips)); then
+    "$orv" "$root/data/samples/sample.jpg" --resample 6000x4000 -o "$work/lzw.tif"
+    vips copy "$work/lzw.tif" "$input[compression=none]"
+else
+    "$orv" "$root/data/samples/sample.jpg" --resample 6000x4000 -o "$input"
+fi
 
 now() { date +%s.%N; }
 # Wall time of a command in seconds.
@@ -58,6 +66,9 @@ printf '3 3 1 0\n0 -1 0\n-1 5 -1\n0 -1 0\n' >"$work/sharpen.mat"
 printf '3 3 9 0\n1 1 1\n1 1 1\n1 1 1\n' >"$work/mean.mat"
 
 out=$work/out.tif
+# Every tool writes the same kind of TIFF as ours: LZW with horizontal prediction.
+vipsOut="$out[compression=lzw,predictor=horizontal]"
+magickOut=(-compress LZW -define tiff:predictor=2 "$out")
 printf '%-18s %10s %10s %10s %10s %10s %10s\n' operation "ours s" "ours op s" "vips whole" "vips op" \
     "magick whole" "magick op"
 for entry in "${ops[@]}"; do
@@ -74,15 +85,15 @@ for entry in "${ops[@]}"; do
         ourOp+=("$(awk -v s="$step" '$2 == s {print $3 / 1000}' <<<"$timing" | head -1)")
         if ((have_vips)) && [[ -n $vipsCmd ]]; then
             cmd=${vipsCmd//IN/$input}
-            cmd=${cmd//OUT/$out}
+            cmd=${cmd//OUT/$vipsOut}
             # shellcheck disable=SC2086
             vipsWall+=("$(wall vips $cmd)")
-            vipsBase+=("$(wall vips copy "$input" "$out")")
+            vipsBase+=("$(wall vips copy "$input" "$vipsOut")")
         fi
         if ((have_magick)); then
             # shellcheck disable=SC2086
-            magickWall+=("$(wall convert "$input" $magickOpts "$out")")
-            magickBase+=("$(wall convert "$input" "$out")")
+            magickWall+=("$(wall convert "$input" $magickOpts "${magickOut[@]}")")
+            magickBase+=("$(wall convert "$input" "${magickOut[@]}")")
         fi
     done
     ow=$(printf '%s\n' "${ourWall[@]}" | median)
