@@ -578,6 +578,9 @@ void DiffuseStrip(DiffusionState<Lookup>& state, int32_t xb, int32_t x0, int32_t
 // columns busy.
 constexpr int32_t kWideGroups = 2;
 constexpr int32_t kWideStrip = 8 * kWideGroups;
+// How far ahead of the first column the wide path fetches: less than a few strips, as the
+// lines fetched for all rows of a block must stay in the first-level cache until used.
+constexpr int32_t kWidePrefetchBytes = 128;
 
 #define ORV_AVX2 [[gnu::target("avx2")]]
 
@@ -742,8 +745,8 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
     }
     // The first column walks up its rows while the others follow in the same cache lines;
     // fetch the lines the next strips need before they are reached.
-    _mm_prefetch(reinterpret_cast<const char*>(b.tBase) + tAt[0] + kPrefetchBytes, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(b.wBase) + wAt[0] + kPrefetchBytes, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(b.tBase) + tAt[0] + kWidePrefetchBytes, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(b.wBase) + wAt[0] + kWidePrefetchBytes, _MM_HINT_T0);
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {
         auto* t = reinterpret_cast<__m256i*>(at.tAt + 8 * g);
