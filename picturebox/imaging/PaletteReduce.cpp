@@ -781,8 +781,10 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
     WideOffsets at{};
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {
-        packedColumn[g] = _mm256_setr_epi32(8 * g, 8 * g + 1, 8 * g + 4, 8 * g + 5, 8 * g + 2,
-                                            8 * g + 3, 8 * g + 6, 8 * g + 7);
+        packedColumn[g] = _mm256_add_epi32(
+            _mm256_set1_epi32(8 * g),
+            _mm256_setr_epi32(kPackedOrder[0], kPackedOrder[1], kPackedOrder[2], kPackedOrder[3],
+                              kPackedOrder[4], kPackedOrder[5], kPackedOrder[6], kPackedOrder[7]));
         pixelColumnLo[g] = _mm256_setr_epi64x(8 * g, 8 * g + 1, 8 * g + 2, 8 * g + 3);
         pixelColumnHi[g] = _mm256_setr_epi64x(8 * g + 4, 8 * g + 5, 8 * g + 6, 8 * g + 7);
         c.upLo[g] = c.upHi[g] = c.rightLo[g] = c.rightHi[g] = _mm256_setzero_si256();
