@@ -5,9 +5,9 @@
 // bytes do not depend on the order of pixels therefore gives the same bytes and the same
 // per-column progress events as a plain column-by-column loop.
 //
-// With two or more threads each strip's rows are split into bands; each thread takes one band
-// of every strip, and the calling thread raises a strip's column events once every band of
-// that strip is done.
+// With two or more threads each strip's rows are split into pieces that the threads take in
+// turn, and the calling thread raises a strip's column events once every piece of that strip
+// is done.
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +21,11 @@ namespace orv::imaging {
 // that progress keeps flowing on wide pictures.
 inline constexpr int32_t kStripColumns = 512;
 
+// Pieces of rows per thread and strip when several threads share a pass: enough to even out
+// threads of unequal speed, few enough that the rows a piece reads twice (a kernel's reach
+// above and below it) stay a small part of its work.
+inline constexpr int32_t kPiecesPerThread = 8;
+
 // Calls body(xBegin, xEnd, yBegin, yEnd) for every strip of columns [x0, x1) and band of rows
 // [y0, y1), then columnDone(x) for x = x0..x1-1 in order. Columns are reported even when the
 // row range is empty. Exceptions from columnDone propagate after the helper threads finish.
@@ -31,15 +36,12 @@ void RunColumnStrips(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t thr
         return;
     }
     const int32_t rows = std::max(0, y1 - y0);
-    const int32_t bands = std::clamp(threads, 1, std::max(1, rows));
+    const int32_t workers = std::clamp(threads, 1, std::max(1, rows));
     const int32_t strips = (x1 - x0 + kStripColumns - 1) / kStripColumns;
     auto stripBegin = [&](int32_t s) { return x0 + s * kStripColumns; };
     auto stripEnd = [&](int32_t s) { return std::min(x1, x0 + (s + 1) * kStripColumns); };
-    auto bandBegin = [&](int32_t b) {
-        return y0 + static_cast<int32_t>(int64_t(rows) * b / bands);
-    };
 
-    if (bands == 1) {
+    if (workers == 1) {
         for (int32_t s = 0; s < strips; ++s) {
             if (rows > 0) {
                 body(stripBegin(s), stripEnd(s), y0, y1);
@@ -51,33 +53,59 @@ void RunColumnStrips(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t thr
         return;
     }
 
-    // done[b] counts the strips that band b has finished.
-    std::vector<std::atomic<int32_t>> done(static_cast<size_t>(bands));
+    // Each strip's rows are cut into pieces that the threads take in order from a shared
+    // counter, so that a thread slowed down by other work on its core takes fewer of them.
+    // finished[s] counts the pieces of strip s that are done; the calling thread raises a
+    // strip's column events once all of them are.
+    const int32_t piecesPerStrip = std::min(rows, workers * kPiecesPerThread);
+    const int32_t pieces = strips * piecesPerStrip;
+    auto pieceBegin = [&](int32_t k) {
+        return y0 + static_cast<int32_t>(int64_t(rows) * k / piecesPerStrip);
+    };
+    std::atomic<int32_t> next{0};
+    std::vector<std::atomic<int32_t>> finished(static_cast<size_t>(strips));
     std::atomic<bool> stop{false};
+    auto runPiece = [&](int32_t p) {
+        const int32_t s = p / piecesPerStrip;
+        const int32_t k = p % piecesPerStrip;
+        body(stripBegin(s), stripEnd(s), pieceBegin(k), pieceBegin(k + 1));
+        auto& f = finished[static_cast<size_t>(s)];
+        if (f.fetch_add(1, std::memory_order_acq_rel) + 1 == piecesPerStrip) {
+            f.notify_one();
+        }
+    };
     std::vector<std::jthread> helpers;
-    for (int32_t b = 1; b < bands; ++b) {
-        helpers.emplace_back([&, b] {
-            for (int32_t s = 0; s < strips && !stop.load(std::memory_order_relaxed); ++s) {
-                body(stripBegin(s), stripEnd(s), bandBegin(b), bandBegin(b + 1));
-                done[static_cast<size_t>(b)].store(s + 1, std::memory_order_release);
-                done[static_cast<size_t>(b)].notify_one();
+    for (int32_t t = 1; t < workers; ++t) {
+        helpers.emplace_back([&] {
+            for (int32_t p = next.fetch_add(1); p < pieces && !stop.load(std::memory_order_relaxed);
+                 p = next.fetch_add(1)) {
+                runPiece(p);
             }
         });
     }
-    try {
-        for (int32_t s = 0; s < strips; ++s) {
-            body(stripBegin(s), stripEnd(s), bandBegin(0), bandBegin(1));
-            for (int32_t b = 1; b < bands; ++b) {
-                auto& d = done[static_cast<size_t>(b)];
-                for (int32_t seen = d.load(std::memory_order_acquire); seen <= s;
-                     seen = d.load(std::memory_order_acquire)) {
-                    d.wait(seen, std::memory_order_acquire);
+    // Raises the events of the finished strips in order; with wait, of all strips.
+    int32_t reported = 0;
+    auto report = [&](bool wait) {
+        for (; reported < strips; ++reported) {
+            auto& f = finished[static_cast<size_t>(reported)];
+            for (int32_t seen = f.load(std::memory_order_acquire); seen < piecesPerStrip;
+                 seen = f.load(std::memory_order_acquire)) {
+                if (!wait) {
+                    return;
                 }
+                f.wait(seen, std::memory_order_acquire);
             }
-            for (int32_t x = stripBegin(s); x < stripEnd(s); ++x) {
+            for (int32_t x = stripBegin(reported); x < stripEnd(reported); ++x) {
                 columnDone(x);
             }
         }
+    };
+    try {
+        for (int32_t p = next.fetch_add(1); p < pieces; p = next.fetch_add(1)) {
+            runPiece(p);
+            report(false);
+        }
+        report(true);
     } catch (...) {
         stop.store(true);
         throw;

@@ -578,6 +578,9 @@ void DiffuseStrip(DiffusionState<Lookup>& state, int32_t xb, int32_t x0, int32_t
 // columns busy.
 constexpr int32_t kWideGroups = 2;
 constexpr int32_t kWideStrip = 8 * kWideGroups;
+// How far ahead of the first column the wide path fetches: less than a few strips, as the
+// lines fetched for all rows of a block must stay in the first-level cache until used.
+constexpr int32_t kWidePrefetchBytes = 128;
 
 #define ORV_AVX2 [[gnu::target("avx2")]]
 
@@ -586,13 +589,13 @@ constexpr int32_t kWideStrip = 8 * kWideGroups;
 // is also the order of the per-pixel addresses, loads and results.
 constexpr int32_t kPackedOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
-ORV_AVX2 inline __m256i WideClampBytes(__m256i v) {
-    return _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), _mm256_set1_epi16(255));
-}
-
-ORV_AVX2 inline __m256i WideTruncSixteenths(__m256i v) {
-    const __m256i bias = _mm256_and_si256(_mm256_srai_epi16(v, 15), _mm256_set1_epi16(15));
-    return _mm256_srai_epi16(_mm256_add_epi16(v, bias), 4);
+// Per lane, the shares of an error e: 7e / 16 to the right and 4e / 16 up, truncated toward
+// zero as integer division does (the quotient of |e|'s multiple, with e's sign).
+ORV_AVX2 inline void WideShares(__m256i error, __m256i& right, __m256i& up) {
+    const __m256i size = _mm256_abs_epi16(error);
+    right = _mm256_sign_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(size, _mm256_set1_epi16(7)), 4),
+                              error);
+    up = _mm256_sign_epi16(_mm256_srli_epi16(size, 2), error);
 }
 
 // Where each column of the wide staircase finds its next pixel: offsets from the block's first
@@ -669,13 +672,15 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
         left = hi;
         const __m256i pixels = _mm256_and_si256(
             Load8<kMasked>(b.tBase, tAt + 8 * g, active >> (8 * g)), _mm256_set1_epi32(0xFFFFFF));
-        valueLo[g] = WideClampBytes(_mm256_add_epi16(
-            WideClampBytes(_mm256_add_epi16(_mm256_unpacklo_epi8(pixels, zero), fromLeftLo)),
-            c.upLo[g]));
-        valueHi[g] = WideClampBytes(_mm256_add_epi16(
-            WideClampBytes(_mm256_add_epi16(_mm256_unpackhi_epi8(pixels, zero), fromLeftHi)),
-            c.upHi[g]));
-        const __m256i v = _mm256_packus_epi16(valueLo[g], valueHi[g]);
+        // Each sum is clamped to 0..255 by the saturating pack to bytes, and widened again.
+        const __m256i withLeft =
+            _mm256_packus_epi16(_mm256_add_epi16(_mm256_unpacklo_epi8(pixels, zero), fromLeftLo),
+                                _mm256_add_epi16(_mm256_unpackhi_epi8(pixels, zero), fromLeftHi));
+        const __m256i v =
+            _mm256_packus_epi16(_mm256_add_epi16(_mm256_unpacklo_epi8(withLeft, zero), c.upLo[g]),
+                                _mm256_add_epi16(_mm256_unpackhi_epi8(withLeft, zero), c.upHi[g]));
+        valueLo[g] = _mm256_unpacklo_epi8(v, zero);
+        valueHi[g] = _mm256_unpackhi_epi8(v, zero);
         packed[g] = v;
         _mm256_store_si256(
             reinterpret_cast<__m256i*>(cell + 8 * g),
@@ -728,10 +733,8 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
         const __m256i errorHi =
             _mm256_and_si256(_mm256_sub_epi16(valueHi[g], _mm256_unpackhi_epi8(colour, zero)),
                              _mm256_unpackhi_epi32(passes, passes));
-        c.rightLo[g] = WideTruncSixteenths(_mm256_mullo_epi16(errorLo, _mm256_set1_epi16(7)));
-        c.rightHi[g] = WideTruncSixteenths(_mm256_mullo_epi16(errorHi, _mm256_set1_epi16(7)));
-        c.upLo[g] = WideTruncSixteenths(_mm256_slli_epi16(errorLo, 2));
-        c.upHi[g] = WideTruncSixteenths(_mm256_slli_epi16(errorHi, 2));
+        WideShares(errorLo, c.rightLo[g], c.upLo[g]);
+        WideShares(errorHi, c.rightHi[g], c.upHi[g]);
     }
     // The last column's share goes on to the next strip.
     if (!kMasked || (active >> (kWideStrip - 1) & 1)) {
@@ -742,8 +745,8 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
     }
     // The first column walks up its rows while the others follow in the same cache lines;
     // fetch the lines the next strips need before they are reached.
-    _mm_prefetch(reinterpret_cast<const char*>(b.tBase) + tAt[0] + kPrefetchBytes, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(b.wBase) + wAt[0] + kPrefetchBytes, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(b.tBase) + tAt[0] + kWidePrefetchBytes, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(b.wBase) + wAt[0] + kWidePrefetchBytes, _MM_HINT_T0);
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {
         auto* t = reinterpret_cast<__m256i*>(at.tAt + 8 * g);
@@ -778,8 +781,10 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
     WideOffsets at{};
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {
-        packedColumn[g] = _mm256_setr_epi32(8 * g, 8 * g + 1, 8 * g + 4, 8 * g + 5, 8 * g + 2,
-                                            8 * g + 3, 8 * g + 6, 8 * g + 7);
+        packedColumn[g] = _mm256_add_epi32(
+            _mm256_set1_epi32(8 * g),
+            _mm256_setr_epi32(kPackedOrder[0], kPackedOrder[1], kPackedOrder[2], kPackedOrder[3],
+                              kPackedOrder[4], kPackedOrder[5], kPackedOrder[6], kPackedOrder[7]));
         pixelColumnLo[g] = _mm256_setr_epi64x(8 * g, 8 * g + 1, 8 * g + 2, 8 * g + 3);
         pixelColumnHi[g] = _mm256_setr_epi64x(8 * g + 4, 8 * g + 5, 8 * g + 6, 8 * g + 7);
         c.upLo[g] = c.upHi[g] = c.rightLo[g] = c.rightHi[g] = _mm256_setzero_si256();

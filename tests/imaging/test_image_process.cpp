@@ -2,6 +2,7 @@
 // filters and point operations. Pixel rows are bottom-up (row 0 is the bottom line).
 
 #include "common/core/OrvError.h"
+#include "picturebox/imaging/ConvolutionDivide.h"
 #include "picturebox/imaging/cDIBSection.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
 
@@ -376,6 +377,36 @@ TEST(ImageProcess, GreyLevels) {
         cDIBSection t = Flat(2, 2, c.colour);
         engine.Grayscale(t);
         EXPECT_EQ(PixelAt(t, 1, 1), Grey(c.grey));
+    }
+}
+
+// Each form of the row division against the plain loop over every 16-bit sum, for the
+// dividers of the weights 9, 13 and 25, and row lengths that leave tails.
+TEST(ImageProcess, RowDivisionFormsAgree) {
+    std::vector<int16_t> sums;
+    for (int32_t s = INT16_MIN; s <= INT16_MAX; ++s) {
+        sums.push_back(static_cast<int16_t>(s));
+    }
+    struct Divider {
+        uint16_t mul;
+        int32_t shift;
+    };
+    for (const Divider d : {Divider{58255, 3}, Divider{40330, 3}, Divider{41944, 4}}) {
+        for (const int32_t n : {static_cast<int32_t>(sums.size()), 47, 31, 5}) {
+            std::vector<uint8_t> plain(static_cast<size_t>(n));
+            imaging::DivideRowPlain(sums.data(), plain.data(), n, d.mul, d.shift);
+            std::vector<uint8_t> out(static_cast<size_t>(n));
+            imaging::DivideRow(sums.data(), out.data(), n, d.mul, d.shift);
+            EXPECT_EQ(out, plain) << d.mul << " " << n;
+#if defined(__SSE2__)
+            imaging::DivideRowSse2(sums.data(), out.data(), n, d.mul, d.shift);
+            EXPECT_EQ(out, plain) << d.mul << " " << n;
+            if (__builtin_cpu_supports("avx2")) {
+                imaging::DivideRowAvx2(sums.data(), out.data(), n, d.mul, d.shift);
+                EXPECT_EQ(out, plain) << d.mul << " " << n;
+            }
+#endif
+        }
     }
 }
 
