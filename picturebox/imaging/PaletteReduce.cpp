@@ -1,6 +1,7 @@
 #include "picturebox/imaging/PaletteReduce.h"
 
 #include "common/core/OrvError.h"
+#include "picturebox/imaging/LargeBuffer.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <emmintrin.h>
 #include <immintrin.h>
+#include <new>
 #include <string>
 #include <xmmintrin.h>
 
@@ -57,8 +59,13 @@ public:
 
     explicit CellLookup(const cPalette& palette)
         : m_cellStart(static_cast<size_t>(kCellCount), -1),
-          m_sharedStart(static_cast<size_t>(palette.Count()) + 1, -1), m_answers(kSpareAnswers, 0),
+          m_sharedStart(static_cast<size_t>(palette.Count()) + 1, -1),
+          m_answers(AllocateLargeBuffer((size_t{kCellCount} * kColoursPerCell + kSpareAnswers) *
+                                        sizeof(Answer))),
           m_entries(palette.Entries()), m_pools(kCellCount / 8), m_poolBuilt(kCellCount / 8) {
+        if (!m_answers) {
+            throw std::bad_alloc();
+        }
         // The channels by blocks of four entries (four reds, four greens, four blues), the last
         // block filled up with entries too far away to be nearest or a candidate anywhere.
         constexpr int32_t kFar = 100000;
@@ -77,13 +84,13 @@ public:
         if (start < 0) {
             start = Build(cell);
         }
-        return m_answers[static_cast<size_t>(start + PlaceInCell(red, green, blue))];
+        return Answers()[start + PlaceInCell(red, green, blue)];
     }
 
     // For passes that keep the tables in locals: a cell's block start (-1 until built), and
-    // the answers, which move when a cell is built.
+    // the answers, which stay in place as cells are built.
     const int32_t* CellStarts() const { return m_cellStart.data(); }
-    const Answer* Answers() const { return m_answers.data(); }
+    const Answer* Answers() const { return reinterpret_cast<const Answer*>(m_answers.get()); }
     // Lists, in index order, every entry that can be the answer somewhere in the cell, then
     // answers each colour of the cell from that list. With a reference entry r (the answer at
     // the cell's middle), an entry j can only win at a colour p when d(p, j) <= d(p, r); the
@@ -126,13 +133,13 @@ public:
             int32_t& shared = m_sharedStart[static_cast<size_t>(candidates[0])];
             if (shared < 0) {
                 shared = NewBlock();
-                std::fill_n(m_answers.begin() + shared, kColoursPerCell,
+                std::fill_n(MutableAnswers() + shared, kColoursPerCell,
                             static_cast<Answer>(candidates[0]));
             }
             start = shared;
         } else {
             start = NewBlock();
-            AnswerCell(candidates, rLo, gLo, bLo, m_answers.data() + start);
+            AnswerCell(candidates, rLo, gLo, bLo, MutableAnswers() + start);
         }
         m_cellStart[static_cast<size_t>(cell)] = start;
         return start;
@@ -176,12 +183,14 @@ private:
         return best;
     }
 
-    // Appends a block of answers before the spare entries; returns its start.
+    // Takes the next block of answers; returns its start.
     int32_t NewBlock() {
-        const auto start = static_cast<int32_t>(m_answers.size() - kSpareAnswers);
-        m_answers.resize(m_answers.size() + kColoursPerCell, 0);
+        const int32_t start = m_usedAnswers;
+        m_usedAnswers += kColoursPerCell;
         return start;
     }
+
+    Answer* MutableAnswers() { return reinterpret_cast<Answer*>(m_answers.get()); }
 
     // Answers the colours of a cell, blue inner, from its candidates: the rule of Scan below
     // (the first entry at the least distance; distances of kNoEntryDistance never answer) for
@@ -313,7 +322,11 @@ private:
 
     std::vector<int32_t> m_cellStart;   // per cell: its block in m_answers, -1 until built
     std::vector<int32_t> m_sharedStart; // per entry: its shared block, -1 until needed
-    std::vector<Answer> m_answers;      // blocks of kColoursPerCell answers
+    // Blocks of kColoursPerCell answers, room for one per cell: each block is made by the first
+    // cell that needs it. Only the pages that blocks land on are ever touched, and the answers
+    // never move, so nothing is copied as the table fills.
+    LargeBuffer m_answers;
+    int32_t m_usedAnswers = 0;
     std::vector<cPalette::Entry> m_entries;
     std::vector<int32_t> m_channels; // the entries' channels by blocks of four
     // Per group of 2 x 2 x 2 cells: its candidates, once built.
@@ -430,7 +443,7 @@ struct ColumnRule {
 template <class Answer>
 struct MapTables {
     const int32_t* cellStart;
-    const Answer* answers;   // moves when a cell is built
+    const Answer* answers;
     const uint32_t* colours; // b | g << 8 | r << 16 by palette index
 };
 
@@ -450,7 +463,6 @@ DiffusePixel(const uint8_t* t, uint8_t* wp, ColumnRule rule, __m128i fromLeft, _
     int32_t at = tables.cellStart[cell];
     if (at < 0) [[unlikely]] {
         at = lookup.Build(cell);
-        tables.answers = lookup.Answers();
     }
     const uint32_t mapped =
         tables.colours[tables.answers[at + static_cast<int32_t>((bgr & 7) | ((bgr >> 5) & 0x38) |
@@ -624,7 +636,7 @@ struct WideBlock {
     int32_t rows;
     uint64_t* rightCarry; // from the block's first row
     const int32_t* cellStart;
-    const Answer* answers; // moves when a cell is built
+    const Answer* answers;
     const uint32_t* colours;
 };
 
@@ -708,7 +720,6 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
         int32_t start = b.cellStart[cell[i]];
         if (start < 0) [[unlikely]] {
             start = lookup.Build(static_cast<int32_t>(cell[i]));
-            b.answers = lookup.Answers();
         }
         mapped[i] = b.colours[b.answers[start + static_cast<int32_t>(place[i])]];
         Store4(b.wBase + wAt[i], mapped[i]);
