@@ -9,6 +9,7 @@ namespace {
 
 constexpr int32_t kFifIco = 1;
 constexpr int32_t kFifJng = 3;
+constexpr int32_t kFifIff = 5;
 constexpr int32_t kFifMng = 6;
 constexpr int32_t kFifPsd = 20;
 constexpr int32_t kFifExr = 29;
@@ -258,6 +259,42 @@ bool ChunksReachTheirEnd(const ByteSource& bytes, const char* endType) {
     return false;
 }
 
+// IFF (ILBM and PBM): "FORM", its length, the form type, then chunks of (type, length, data
+// padded to an even length). FreeImage walks the chunks until the body, or until their lengths
+// have counted the form's length down to exactly zero; when neither happens inside the file it
+// reads chunks past the end for ever. So the same walk must reach one of them with every chunk
+// inside the file.
+bool IffChunksInsideFile(const ByteSource& bytes) {
+    uint8_t header[12];
+    if (bytes.Read(0, header, sizeof header) != sizeof header) {
+        return false;
+    }
+    if (std::memcmp(header, "FORM", 4) != 0) {
+        return true;
+    }
+    const uint64_t size = bytes.Size();
+    // Counted down in 32 bits with wrapping, as FreeImage does.
+    uint32_t formLeft = static_cast<uint32_t>(Be(header + 4, 4)) - 4;
+    uint64_t offset = sizeof header;
+    while (formLeft != 0) {
+        uint8_t chunk[8];
+        if (bytes.Read(offset, chunk, sizeof chunk) != sizeof chunk) {
+            return false;
+        }
+        const uint64_t length = Be(chunk + 4, 4);
+        if (length > size - offset - 8) {
+            return false;
+        }
+        if (std::memcmp(chunk, "BODY", 4) == 0) {
+            return true;
+        }
+        const uint64_t padded = length + (length & 1);
+        formLeft -= static_cast<uint32_t>(padded + 8);
+        offset += 8 + padded;
+    }
+    return true;
+}
+
 } // namespace
 
 bool PassesInputGuards(int32_t fif, const ByteSource& bytes) {
@@ -268,6 +305,8 @@ bool PassesInputGuards(int32_t fif, const ByteSource& bytes) {
         return IcoFirstImageHeaderValid(bytes);
     case kFifPsd:
         return PsdImageDataInsideFile(bytes);
+    case kFifIff:
+        return IffChunksInsideFile(bytes);
     case kFifJng:
         return ChunksReachTheirEnd(bytes, "IEND");
     case kFifMng:

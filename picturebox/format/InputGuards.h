@@ -20,6 +20,8 @@ namespace orv::format {
 //    any other depth past the end of the picture it allocated (heap overflow).
 //  - Photoshop: the merged image's data (raw, or run-length counts and packed lines) must lie
 //    inside the file; FreeImage unpacks a truncated file's missing bytes past its rows.
+//  - IFF: the chunks must reach the body, or use up the form's length exactly, inside the
+//    file; FreeImage reads chunks past the end for ever otherwise.
 //  - JNG and MNG: the chunks must reach the end chunk (IEND, MEND) inside the file; FreeImage
 //    reads chunks past the end for ever otherwise.
 bool PassesInputGuards(int32_t fif, const ByteSource& bytes);

@@ -1,3 +1,5 @@
+#include "picturebox/format/ByteSource.h"
+#include "picturebox/format/InputGuards.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "tests/picturebox/support/PictureFixtures.h"
 #include "tests/picturebox/support/TempFolder.h"
@@ -276,6 +278,63 @@ TEST_F(PictureDecoder, GuardedInputs) {
     const DecodeResult exrFixture = DecodeFile(Write("exrrgbf"), {});
     EXPECT_TRUE(exrFixture.Ok());
     EXPECT_TRUE(DecodeFile(Write("ico32"), {}).Ok());
+}
+
+// A 2 x 1 IFF picture (chunky PBM): "FORM", its length, "PBM ", a bitmap header and a body.
+std::vector<uint8_t> IffPicture(uint32_t formLength, uint32_t bodyLength) {
+    std::vector<uint8_t> iff;
+    const auto put = [&](const char* type, uint32_t length) {
+        iff.insert(iff.end(), type, type + 4);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            iff.push_back(static_cast<uint8_t>(length >> shift));
+        }
+    };
+    put("FORM", formLength);
+    iff.insert(iff.end(), {'P', 'B', 'M', ' '});
+    put("BMHD", 20);
+    const std::vector<uint8_t> header{0, 2, 0, 1, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 1, 1, 0, 2, 0, 1};
+    iff.insert(iff.end(), header.begin(), header.end());
+    put("BODY", bodyLength);
+    iff.insert(iff.end(), {0x10, 0x20});
+    return iff;
+}
+
+// FreeImage walks an IFF file's chunks until the body or until the form's length is used up,
+// reading past the end of the file for ever when neither comes; the guard refuses those.
+TEST_F(PictureDecoder, IffChunksOutsideTheFileAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool passes;
+    };
+    std::vector<uint8_t> formOnly = IffPicture(0, 2);
+    formOnly.resize(12);
+    std::vector<uint8_t> noBody = IffPicture(4 + 28, 2);
+    noBody.resize(12 + 28);
+    std::vector<uint8_t> noBodyShortForm = noBody;
+    noBodyShortForm[7] = 4 + 20;
+    const Case cases[] = {
+        {"whole picture", IffPicture(4 + 28 + 10, 2), true},
+        {"form length shorter than the chunks before the body", IffPicture(4 + 20, 2), true},
+        {"no body, form length used up", noBody, true},
+        {"header only, form length 0", formOnly, false},
+        {"no body, form length counting past zero", noBodyShortForm, false},
+        {"body running past the end", IffPicture(4 + 28 + 10, 3), false},
+        {"shorter than the form header", std::vector<uint8_t>(noBody.begin(), noBody.begin() + 11),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const format::MemoryByteSource bytes(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(format::PassesInputGuards(FIF_LBM, bytes), c.passes);
+    }
+
+    DecodeOptions options;
+    options.forceType = FIF_LBM;
+    const std::vector<uint8_t> iff = IffPicture(4 + 28 + 10, 2);
+    const DecodeResult result = DecodeMemory(iff.data(), iff.size(), "", options);
+    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    EXPECT_EQ(result.pixels.Width(), 2);
 }
 
 } // namespace
