@@ -214,15 +214,11 @@ private:
                     const __m128i blue = _mm_set1_epi32(e.blue);
                     const __m128i index = _mm_set1_epi32(i);
                     const auto update = [&](__m128i blues, __m128i& best, __m128i& bestDistance) {
-                        const __m128i d = _mm_sub_epi32(blues, blue);
-                        const __m128i negative = _mm_srai_epi32(d, 31);
-                        const __m128i distance = _mm_add_epi32(
-                            base, _mm_sub_epi32(_mm_xor_si128(d, negative), negative));
+                        const __m128i distance =
+                            _mm_add_epi32(base, Abs32(_mm_sub_epi32(blues, blue)));
                         const __m128i closer = _mm_cmplt_epi32(distance, bestDistance);
-                        best = _mm_or_si128(_mm_and_si128(closer, index),
-                                            _mm_andnot_si128(closer, best));
-                        bestDistance = _mm_or_si128(_mm_and_si128(closer, distance),
-                                                    _mm_andnot_si128(closer, bestDistance));
+                        best = Select(closer, index, best);
+                        bestDistance = Select(closer, distance, bestDistance);
                     };
                     update(bluesLo, bestLo, bestDistanceLo);
                     update(bluesHi, bestHi, bestDistanceHi);
@@ -389,20 +385,10 @@ inline uint32_t Load3(const uint8_t* p) {
     return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
 }
 
-inline uint32_t Load4(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 inline void Store3(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
     p[2] = static_cast<uint8_t>(v >> 16);
-}
-
-inline void Store4(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
 }
 
 // A pixel (b | g << 8 | r << 16) as four 16-bit lanes blue, green, red, 0.
@@ -455,7 +441,7 @@ template <class Lookup>
 DiffusePixel(const uint8_t* t, uint8_t* wp, ColumnRule rule, __m128i fromLeft, __m128i& up,
              __m128i& toRight, Lookup& lookup, MapTables<typename Lookup::AnswerType>& tables) {
     const __m128i value = ClampBytes(_mm_add_epi16(
-        ClampBytes(_mm_add_epi16(Widen(rule.wide ? Load4(t) & 0xFFFFFFu : Load3(t)), fromLeft)),
+        ClampBytes(_mm_add_epi16(Widen(rule.wide ? LoadWord(t) & 0xFFFFFFu : Load3(t)), fromLeft)),
         up));
     const auto bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
     const auto cell =
@@ -468,7 +454,7 @@ DiffusePixel(const uint8_t* t, uint8_t* wp, ColumnRule rule, __m128i fromLeft, _
         tables.colours[tables.answers[at + static_cast<int32_t>((bgr & 7) | ((bgr >> 5) & 0x38) |
                                                                 ((bgr >> 10) & 0x1C0))]];
     if (rule.wide) {
-        Store4(wp, mapped);
+        StoreWord(wp, mapped);
     } else {
         Store3(wp, mapped);
     }
@@ -647,7 +633,7 @@ ORV_AVX2 [[gnu::always_inline]] inline __m256i Load8(const uint8_t* base, const 
     uint32_t v[8];
 #pragma GCC unroll 8
     for (int32_t i = 0; i < 8; ++i) {
-        v[i] = !kMasked || (active >> i & 1) ? Load4(base + at[i]) : 0;
+        v[i] = !kMasked || (active >> i & 1) ? LoadWord(base + at[i]) : 0;
     }
     return _mm256_setr_epi32(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
                              static_cast<int>(v[3]), static_cast<int>(v[4]), static_cast<int>(v[5]),
@@ -722,7 +708,7 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
             start = lookup.Build(static_cast<int32_t>(cell[i]));
         }
         mapped[i] = b.colours[b.answers[start + static_cast<int32_t>(place[i])]];
-        Store4(b.wBase + wAt[i], mapped[i]);
+        StoreWord(b.wBase + wAt[i], mapped[i]);
     }
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {

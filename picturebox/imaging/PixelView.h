@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace orv::imaging {
 
@@ -40,6 +41,18 @@ struct BasicPixelView {
     // A read-only view of the same memory.
     operator BasicPixelView<L, const uint8_t>() const { return {data, width, height, stride}; }
 };
+
+// Four bytes at any address as one 32-bit word (little-endian: the first byte is the low one),
+// for kernels that move three-byte pixels a word at a time.
+inline uint32_t LoadWord(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StoreWord(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 using Bgr24View = BasicPixelView<PixelLayout::Bgr24, uint8_t>;
 using Bgr24ConstView = BasicPixelView<PixelLayout::Bgr24, const uint8_t>;

@@ -4,29 +4,14 @@
 // pixels at a time as three 32-bit words on the 3-byte side and four on the 4-byte side,
 // instead of one byte at a time.
 
+#include "picturebox/imaging/PixelView.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace orv::imaging {
 
-namespace detail {
-
-inline uint32_t LoadWord(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void StoreWord(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-} // namespace detail
-
 // n pixels blue, green, red, x from s to blue, green, red at d (the fourth byte is dropped).
 inline void CopyBgrxToBgr(const uint8_t* s, uint8_t* d, int32_t n) {
-    using detail::LoadWord;
-    using detail::StoreWord;
     int32_t x = 0;
     for (; x + 4 <= n; x += 4, s += 16, d += 12) {
         const uint32_t p0 = LoadWord(s);
@@ -46,8 +31,6 @@ inline void CopyBgrxToBgr(const uint8_t* s, uint8_t* d, int32_t n) {
 
 // n pixels blue, green, red from s to blue, green, red, 0xFF (opaque) at d.
 inline void CopyBgrToBgrx(const uint8_t* s, uint8_t* d, int32_t n) {
-    using detail::LoadWord;
-    using detail::StoreWord;
     constexpr uint32_t kOpaque = 0xFF000000u;
     int32_t x = 0;
     for (; x + 4 <= n; x += 4, s += 12, d += 16) {

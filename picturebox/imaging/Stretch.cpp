@@ -44,9 +44,7 @@ bool Drawable(const Bgrx32ConstView& src, const Bgrx32View& dst, const PixelRect
 template <PixelLayout L>
 inline uint32_t LoadOpaque(const uint8_t* p) {
     if constexpr (L == PixelLayout::Bgrx32) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v | kOpaque;
+        return LoadWord(p) | kOpaque;
     } else {
         return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | kOpaque;
     }
@@ -68,8 +66,7 @@ void NearestRow(const uint8_t* srcRow, const uint8_t* nextSrcRow, const int32_t*
         std::memcpy(dstRow + static_cast<ptrdiff_t>(j) * 4, v, 16);
     }
     for (; j < n; ++j) {
-        const uint32_t v = LoadOpaque<L>(srcRow + srcOffset[j]);
-        std::memcpy(dstRow + static_cast<ptrdiff_t>(j) * 4, &v, 4);
+        StoreWord(dstRow + static_cast<ptrdiff_t>(j) * 4, LoadOpaque<L>(srcRow + srcOffset[j]));
     }
 }
 
