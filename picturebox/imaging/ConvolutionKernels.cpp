@@ -84,7 +84,7 @@ ORV_PIXEL_LOOP_CLONES void Box3CentreSums(const uint16_t* __restrict v,
     }
 }
 
-// Five neighbouring column sums of the 5x5 box; for soften, plus the 3x3 box and 10 x centre.
+// Five neighbouring column sums of the 5x5 box.
 ORV_PIXEL_LOOP_CLONES void Box5Sums(const uint16_t* __restrict v5, uint16_t* __restrict s,
                                     int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
@@ -92,11 +92,35 @@ ORV_PIXEL_LOOP_CLONES void Box5Sums(const uint16_t* __restrict v5, uint16_t* __r
     }
 }
 
-ORV_PIXEL_LOOP_CLONES void AddSoftenInner(const uint16_t* __restrict v3,
-                                          const uint8_t* __restrict centre, uint16_t* __restrict s,
-                                          int32_t n) {
+// The 5x5 soften sums in one sweep: the 5x5 box, the 3x3 box and ten times the centre.
+ORV_PIXEL_LOOP_CLONES void Soften5Sums(const uint16_t* __restrict v5, const uint16_t* __restrict v3,
+                                       const uint8_t* __restrict centre, uint16_t* __restrict s,
+                                       int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        s[i] = static_cast<uint16_t>(s[i] + v3[i + 3] + v3[i + 6] + v3[i + 9] + 10 * centre[i]);
+        s[i] = static_cast<uint16_t>(v5[i] + v5[i + 12] + (v5[i + 3] + v3[i + 3]) +
+                                     (v5[i + 6] + v3[i + 6]) + (v5[i + 9] + v3[i + 9]) +
+                                     10 * centre[i]);
+    }
+}
+
+// Slides the five-row and the three-row column sums down one row together.
+ORV_PIXEL_LOOP_CLONES void SlideSums53(uint16_t* __restrict v5, uint16_t* __restrict v3,
+                                       const uint8_t* __restrict add5,
+                                       const uint8_t* __restrict add3,
+                                       const uint8_t* __restrict sub3,
+                                       const uint8_t* __restrict sub5, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        v5[i] = static_cast<uint16_t>(v5[i] + add5[i] - sub5[i]);
+        v3[i] = static_cast<uint16_t>(v3[i] + add3[i] - sub3[i]);
+    }
+}
+
+// One pixel's byte minus another's, 0 where it would be negative.
+ORV_PIXEL_LOOP_CLONES void DifferenceRow(const uint8_t* __restrict plus,
+                                         const uint8_t* __restrict minus, uint8_t* __restrict out,
+                                         int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        out[i] = static_cast<uint8_t>(plus[i] > minus[i] ? plus[i] - minus[i] : 0);
     }
 }
 
@@ -140,6 +164,10 @@ ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size
         m_shape = Shape::Box5;
     } else if (IsSoften5(cells, size)) {
         m_shape = Shape::Soften5;
+    } else if (weight == 1 && m_taps.size() == 2 && m_taps[0].c == -m_taps[1].c &&
+               std::abs(m_taps[0].c) == 1) {
+        // One pixel minus another, undivided: the clamped difference is a saturating subtraction.
+        m_shape = Shape::Difference;
     } else if (bound <= std::numeric_limits<int16_t>::max()) {
         m_shape = Shape::Sum16;
     } else if (bound <= std::numeric_limits<int32_t>::max()) {
@@ -229,6 +257,10 @@ void ConvolutionPlan::Store(const T* __restrict sums, const uint8_t* centre,
         }
         break;
     }
+    Finish(centre, out, n);
+}
+
+void ConvolutionPlan::Finish(const uint8_t* centre, uint8_t* out, int32_t n) const {
     switch (m_finish) {
     case ConvolutionFinish::Plain:
         break;
@@ -319,17 +351,33 @@ void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, i
         }
     }
     for (int32_t y = yBegin; y < yEnd; ++y) {
-        Box5Sums(v5.data(), sums.data(), n);
         if (soften) {
-            AddSoftenInner(v3.data(), row(y) + 6, sums.data(), n);
+            Soften5Sums(v5.data(), v3.data(), row(y) + 6, sums.data(), n);
+        } else {
+            Box5Sums(v5.data(), sums.data(), n);
         }
         Store(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
         if (y + 1 < yEnd) {
-            SlideSums(v5.data(), row(y + 3), row(y - 2), nIn);
             if (soften) {
-                SlideSums(v3.data(), row(y + 2), row(y - 1), nIn);
+                SlideSums53(v5.data(), v3.data(), row(y + 3), row(y + 2), row(y - 1), row(y - 2),
+                            nIn);
+            } else {
+                SlideSums(v5.data(), row(y + 3), row(y - 2), nIn);
             }
         }
+    }
+}
+
+void ConvolutionPlan::RunDifference(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                                    int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    const Tap& plus = m_taps[0].c > 0 ? m_taps[0] : m_taps[1];
+    const Tap& minus = m_taps[0].c > 0 ? m_taps[1] : m_taps[0];
+    const int32_t n = 3 * (xEnd - xBegin);
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        uint8_t* out = dst.Pixel(xBegin, y);
+        DifferenceRow(src.Pixel(xBegin + plus.dx, y + plus.dy),
+                      src.Pixel(xBegin + minus.dx, y + minus.dy), out, n);
+        Finish(src.Pixel(xBegin, y), out, n);
     }
 }
 
@@ -347,6 +395,9 @@ void ConvolutionPlan::Run(const Bgr24ConstView& src, const Bgr24View& dst, int32
         break;
     case Shape::Soften5:
         RunBox5(src, dst, xBegin, xEnd, yBegin, yEnd, true);
+        break;
+    case Shape::Difference:
+        RunDifference(src, dst, xBegin, xEnd, yBegin, yEnd);
         break;
     case Shape::Sum16:
         if (m_half == 1) {

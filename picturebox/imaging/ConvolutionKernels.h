@@ -6,9 +6,9 @@
 //
 // The plan looks at the kernel once and picks the cheapest exact way to compute it: running
 // box sums for 3x3 kernels with equal outer cells (blur, soften, sharpen), the 5x5 box and the
-// 5x5 soften kernel, 16-bit sums for small kernels, wider
-// sums otherwise; the division is a multiply-high when that is exact over every possible sum,
-// else a table or a plain division.
+// 5x5 soften kernel, a saturating byte difference for one pixel minus another with weight 1
+// (emboss), 16-bit sums for small kernels, wider sums otherwise; the division is a
+// multiply-high when that is exact over every possible sum, else a table or a plain division.
 
 #include "picturebox/imaging/PixelView.h"
 
@@ -42,7 +42,7 @@ public:
              int32_t yBegin, int32_t yEnd) const;
 
 private:
-    enum class Shape { Box3Centre, Box5, Soften5, Sum16, Sum32, Sum64 };
+    enum class Shape { Box3Centre, Box5, Soften5, Difference, Sum16, Sum32, Sum64 };
     enum class Output { Clamp, MulHigh, Table, Divide };
 
     struct Tap {
@@ -60,6 +60,10 @@ private:
                        int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
     void RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
                  int32_t yBegin, int32_t yEnd, bool soften) const;
+    void RunDifference(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                       int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
+    // Applies m_finish to n output bytes; centre is the source row from the first output pixel on.
+    void Finish(const uint8_t* centre, uint8_t* out, int32_t n) const;
     // The output bytes of one row from its sums; centre is the source row from the first
     // output pixel on.
     template <class T>

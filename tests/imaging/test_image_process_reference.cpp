@@ -427,12 +427,26 @@ TEST(ImageProcessReference, CustomKernelsMatchThePlainImplementation) {
     const Case cases[] = {{1, 9, 3},  {3, 20, 5},           {3, 3, 0},  {3, 40, -6},
                           {5, 4, 1},  {5, 300, 1000},       {7, 9, 17}, {3, 100000, 1},
                           {9, 2, 11}, {3, 2000000, 333333}, {5, 1, -1}};
+    std::vector<Kernel> kernels;
     for (const Case& c : cases) {
         Kernel k{c.size, {}, c.weight};
         std::uniform_int_distribution<int> coef(-c.range, c.range);
         for (int i = 0; i < c.size * c.size; ++i) {
             k.cells.push_back(coef(gen));
         }
+        kernels.push_back(k);
+    }
+    // One pixel minus another: with weight 1 a saturating difference, otherwise a division.
+    for (const int weight : {1, 2}) {
+        Kernel k{5, std::vector<int>(25, 0), weight};
+        k.cells[0 * 5 + 3] = 1;  // (-2, 1)
+        k.cells[4 * 5 + 2] = -1; // (2, 0)
+        kernels.push_back(k);
+        std::swap(k.cells[3], k.cells[22]);
+        kernels.push_back(k);
+    }
+    for (const Kernel& k : kernels) {
+        const Case c{k.size, 0, k.weight};
         cImageProcessDIB engine;
         engine.FilterArraySize(c.size);
         for (int dx = -k.half(); dx <= k.half(); ++dx) {
