@@ -597,10 +597,10 @@ ORV_AVX2 inline void WideShares(__m256i error, __m256i& right, __m256i& up) {
 }
 
 // Where each column of the wide staircase finds its next pixel: offsets from the block's first
-// row, by packed lane.
+// row, by packed lane. The picture and the work picture share their layout (the pass takes
+// this path only then), so one offset serves both.
 struct WideOffsets {
-    alignas(32) int32_t tAt[kWideStrip];
-    alignas(32) int32_t wAt[kWideStrip];
+    alignas(32) int32_t at[kWideStrip];
 };
 
 // The registers of the wide staircase, per group of eight columns: the shares each column keeps
@@ -617,8 +617,7 @@ template <class Answer>
 struct WideBlock {
     const uint8_t* tBase;
     uint8_t* wBase;
-    int32_t tStride;
-    int32_t wStride;
+    int32_t stride;
     int32_t rows;
     uint64_t* rightCarry; // from the block's first row
     const int32_t* cellStart;
@@ -648,8 +647,7 @@ ORV_AVX2 [[gnu::always_inline]] inline void
 WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>& b, Lookup& lookup,
          int32_t row0, uint32_t active) {
     const __m256i zero = _mm256_setzero_si256();
-    const int32_t* const tAt = at.tAt;
-    const int32_t* const wAt = at.wAt;
+    const int32_t* const offset = at.at;
     // The shares from the left: each column's comes from the column before, the first
     // column's from the strip before.
     __m256i left = kMasked && !(active & 1)
@@ -668,8 +666,9 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
         const __m256i fromLeftLo = _mm256_blend_epi32(lo, left, 0x03);
         const __m256i fromLeftHi = _mm256_blend_epi32(hi, lo, 0x03);
         left = hi;
-        const __m256i pixels = _mm256_and_si256(
-            Load8<kMasked>(b.tBase, tAt + 8 * g, active >> (8 * g)), _mm256_set1_epi32(0xFFFFFF));
+        const __m256i pixels =
+            _mm256_and_si256(Load8<kMasked>(b.tBase, offset + 8 * g, active >> (8 * g)),
+                             _mm256_set1_epi32(0xFFFFFF));
         // Each sum is clamped to 0..255 by the saturating pack to bytes, and widened again.
         const __m256i withLeft =
             _mm256_packus_epi16(_mm256_add_epi16(_mm256_unpacklo_epi8(pixels, zero), fromLeftLo),
@@ -708,7 +707,7 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
             start = lookup.Build(static_cast<int32_t>(cell[i]));
         }
         mapped[i] = b.colours[b.answers[start + static_cast<int32_t>(place[i])]];
-        StoreWord(b.wBase + wAt[i], mapped[i]);
+        StoreWord(b.wBase + offset[i], mapped[i]);
     }
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {
@@ -742,14 +741,14 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
     }
     // The first column walks up its rows while the others follow in the same cache lines;
     // fetch the lines the next strips need before they are reached.
-    _mm_prefetch(reinterpret_cast<const char*>(b.tBase) + tAt[0] + kWidePrefetchBytes, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(b.wBase) + wAt[0] + kWidePrefetchBytes, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(b.tBase) + offset[0] + kWidePrefetchBytes,
+                 _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(b.wBase) + offset[0] + kWidePrefetchBytes,
+                 _MM_HINT_T0);
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {
-        auto* t = reinterpret_cast<__m256i*>(at.tAt + 8 * g);
-        auto* w = reinterpret_cast<__m256i*>(at.wAt + 8 * g);
-        _mm256_store_si256(t, _mm256_add_epi32(_mm256_load_si256(t), _mm256_set1_epi32(b.tStride)));
-        _mm256_store_si256(w, _mm256_add_epi32(_mm256_load_si256(w), _mm256_set1_epi32(b.wStride)));
+        auto* o = reinterpret_cast<__m256i*>(at.at + 8 * g);
+        _mm256_store_si256(o, _mm256_add_epi32(_mm256_load_si256(o), _mm256_set1_epi32(b.stride)));
     }
 }
 
@@ -762,7 +761,6 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
     WideBlock<typename Lookup::AnswerType> block{state.tData + y0 * state.tStride,
                                                  state.wData + y0 * state.wStride,
                                                  static_cast<int32_t>(state.tStride),
-                                                 static_cast<int32_t>(state.wStride),
                                                  rows,
                                                  state.rightCarry.data() + y0,
                                                  state.tables.cellStart,
@@ -807,7 +805,7 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
                     _mm256_set1_epi64x(static_cast<long long>(upCarry[j * kWideStrip + m]));
                 const __m256i column = _mm256_set1_epi64x(m);
                 const int32_t lane = (m & ~7) | kPackedOrder[m & 7];
-                at.tAt[lane] = at.wAt[lane] = 3 * (xa + j * kWideStrip + m);
+                at.at[lane] = 3 * (xa + j * kWideStrip + m);
 #pragma GCC unroll 4
                 for (int32_t g = 0; g < kWideGroups; ++g) {
                     c.upLo[g] = _mm256_blendv_epi8(c.upLo[g], up,
@@ -860,11 +858,10 @@ void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
                                  {lookup.CellStarts(), lookup.Answers(), colourTable.data()},
                                  std::vector<uint64_t>(static_cast<size_t>(h), 0),
                                  std::vector<uint64_t>(static_cast<size_t>(kBand), 0)};
-    // The wide path addresses a block's pixels by 32-bit offsets from its first row.
-    const int64_t reach =
-        int64_t{kRows + kWideStrip} * std::max(std::abs(target.stride), std::abs(work.stride)) +
-        int64_t{3} * w;
-    wide = wide && reach <= INT32_MAX;
+    // The wide path addresses a block's pixels in both pictures by the same 32-bit offsets from
+    // its first row.
+    const int64_t reach = int64_t{kRows + kWideStrip} * std::abs(target.stride) + int64_t{3} * w;
+    wide = wide && target.stride == work.stride && reach <= INT32_MAX;
     for (int32_t xb = 0; xb < w; xb += kBand) {
         const int32_t bandEnd = std::min(w, xb + kBand);
         std::fill(state.upCarry.begin(), state.upCarry.end(), 0);
