@@ -53,15 +53,11 @@ public:
     using AnswerType = Answer;
     static constexpr int32_t kColoursPerCell = kCellSize * kCellSize * kCellSize;
     static constexpr int32_t kCellCount = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
-    // The answers end with spare entries, so that a four-byte read at the last answer (as the
-    // wide diffusion makes) stays inside the buffer.
-    static constexpr size_t kSpareAnswers = 3;
 
     explicit CellLookup(const cPalette& palette)
         : m_cellStart(static_cast<size_t>(kCellCount), -1),
           m_sharedStart(static_cast<size_t>(palette.Count()) + 1, -1),
-          m_answers(AllocateLargeBuffer((size_t{kCellCount} * kColoursPerCell + kSpareAnswers) *
-                                        sizeof(Answer))),
+          m_answers(AllocateLargeBuffer(size_t{kCellCount} * kColoursPerCell * sizeof(Answer))),
           m_entries(palette.Entries()), m_pools(kCellCount / 8), m_poolBuilt(kCellCount / 8) {
         if (!m_answers) {
             throw std::bad_alloc();
@@ -439,7 +435,8 @@ struct MapTables {
 template <class Lookup>
 [[gnu::always_inline]] inline void
 DiffusePixel(const uint8_t* t, uint8_t* wp, ColumnRule rule, __m128i fromLeft, __m128i& up,
-             __m128i& toRight, Lookup& lookup, MapTables<typename Lookup::AnswerType>& tables) {
+             __m128i& toRight, Lookup& lookup,
+             const MapTables<typename Lookup::AnswerType>& tables) {
     const __m128i value = ClampBytes(_mm_add_epi16(
         ClampBytes(_mm_add_epi16(Widen(rule.wide ? LoadWord(t) & 0xFFFFFFu : Load3(t)), fromLeft)),
         up));
@@ -503,7 +500,7 @@ void DiffuseStrip(DiffusionState<Lookup>& state, int32_t xb, int32_t x0, int32_t
     const std::ptrdiff_t wStride = state.wStride;
     uint64_t* const rightCarry = state.rightCarry.data();
     Lookup& lookup = state.lookup;
-    MapTables<typename Lookup::AnswerType> tables = state.tables;
+    const MapTables<typename Lookup::AnswerType> tables = state.tables;
     constexpr ColumnRule kInside{true, true, true};
     ColumnRule rule[kStrip];
     __m128i up[kStrip];
@@ -563,7 +560,6 @@ void DiffuseStrip(DiffusionState<Lookup>& state, int32_t xb, int32_t x0, int32_t
     for (int32_t k = 0; k < n; ++k) {
         StoreShares(state.upCarry[static_cast<size_t>(x0 + k - xb)], up[k]);
     }
-    state.tables = tables;
 }
 
 // The wide path: kWideGroups groups of eight columns run as one staircase of kWideStrip
@@ -835,7 +831,6 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
             WideStep<false>(c, at, block, lookup, m, kAll);
         }
     }
-    state.tables.answers = lookup.Answers();
 }
 
 template <class Lookup>
