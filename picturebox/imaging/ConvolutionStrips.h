@@ -17,14 +17,29 @@
 
 namespace orv::imaging {
 
-// Columns per strip: wide enough that a row of a strip is a long contiguous run, narrow enough
-// that progress keeps flowing on wide pictures.
-inline constexpr int32_t kStripColumns = 512;
+// The most pixels one strip covers. A strip of whole rows reads memory as one stream in address
+// order, which the processor prefetches best: strips of a few hundred columns made the light
+// passes up to twice as slow. So a picture is one strip unless that strip would hold more than
+// this (96 MB of pixels, a few tens of milliseconds for a filter), so that the progress display
+// still moves on larger pictures; those are cut into the fewest equal strips within the budget.
+inline constexpr int64_t kStripPixels = int64_t{1} << 25;
+
+// The most columns one strip covers, which bounds the row buffers of the kernels.
+inline constexpr int64_t kMaxStripColumns = int64_t{1} << 16;
 
 // Pieces of rows per thread and strip when several threads share a pass: enough to even out
 // threads of unequal speed, few enough that the rows a piece reads twice (a kernel's reach
 // above and below it) stay a small part of its work.
 inline constexpr int32_t kPiecesPerThread = 8;
+
+// The width of the strips for a pass over `columns` x `rows` pixels.
+inline int32_t StripColumns(int32_t columns, int32_t rows) {
+    const int64_t width = std::max(columns, 1);
+    const int64_t pixels = width * std::max(rows, 1);
+    const int64_t strips = std::max((pixels + kStripPixels - 1) / kStripPixels,
+                                    (width + kMaxStripColumns - 1) / kMaxStripColumns);
+    return static_cast<int32_t>((width + strips - 1) / strips);
+}
 
 // Calls body(xBegin, xEnd, yBegin, yEnd) for every strip of columns [x0, x1) and band of rows
 // [y0, y1), then columnDone(x) for x = x0..x1-1 in order. Columns are reported even when the
@@ -37,9 +52,10 @@ void RunColumnStrips(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t thr
     }
     const int32_t rows = std::max(0, y1 - y0);
     const int32_t workers = std::clamp(threads, 1, std::max(1, rows));
-    const int32_t strips = (x1 - x0 + kStripColumns - 1) / kStripColumns;
-    auto stripBegin = [&](int32_t s) { return x0 + s * kStripColumns; };
-    auto stripEnd = [&](int32_t s) { return std::min(x1, x0 + (s + 1) * kStripColumns); };
+    const int32_t width = StripColumns(x1 - x0, rows);
+    const int32_t strips = (x1 - x0 + width - 1) / width;
+    auto stripBegin = [&](int32_t s) { return x0 + s * width; };
+    auto stripEnd = [&](int32_t s) { return std::min(x1, x0 + (s + 1) * width); };
 
     if (workers == 1) {
         for (int32_t s = 0; s < strips; ++s) {

@@ -310,8 +310,9 @@ TEST(ImageProcess, FilterProgressEvents) {
     }
 }
 
-// Columns are reported even when the picture has no inner rows, and in order across strips.
-TEST(ImageProcess, ProgressPerColumnWithoutRowsAndAcrossStrips) {
+// Columns are reported even when the picture has no inner rows, and in order when two threads
+// share the pass.
+TEST(ImageProcess, ProgressPerColumnWithoutRowsAndWithThreads) {
     cImageProcessDIB engine;
     RecordingSink sink;
     engine.SetProgressSink(&sink);

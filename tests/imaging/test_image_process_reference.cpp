@@ -3,6 +3,9 @@
 // outer and rows inner, on bottom-up rows (row y + 1 is one line up), sharing no code with the
 // engine. Pictures are random, so every branch of the arithmetic is reached.
 
+#include "picturebox/imaging/ConvolutionKernels.h"
+#include "picturebox/imaging/PointOpsDiffusion.h"
+#include "picturebox/imaging/RankKernels.h"
 #include "picturebox/imaging/cDIBSection.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
 #include "picturebox/imaging/cPalette.h"
@@ -467,26 +470,76 @@ TEST(ImageProcessReference, CustomKernelsMatchThePlainImplementation) {
     }
 }
 
-// Strips of columns and row bands must join without a seam: pictures wider than one strip.
-TEST(ImageProcessReference, WidePicturesMatchAcrossStrips) {
-    const Plain src = RandomPlain(1100, 9, 3);
-    for (int type : {eBlurMore, eSoftenMore, eSharpen, eMedian, eMaximum, eEmboss}) {
-        cImageProcessDIB engine;
-        engine.FilterType(type);
-        cDIBSection target = ToDib(src);
-        cDIBSection scratch;
-        scratch.Create(src.w, src.h);
-        engine.ProcessImage(target, scratch, 2);
-        ExpectSame(Filtered(src, type), target, ("wide filter " + std::to_string(type)).c_str());
+// Strips of columns and bands of rows must join without a seam. A picture is one strip up to
+// millions of pixels, so the kernels run here directly in narrow strips of uneven widths and in
+// two bands of rows. The inner pixels start as the inverse of the expected ones, so a pixel that
+// no strip writes shows as well as a wrong one.
+TEST(ImageProcessReference, KernelsJoinAcrossStripsAndBands) {
+    const Plain src = RandomPlain(301, 11, 3);
+    const cDIBSection source = ToDib(src);
+    auto runInStrips = [&](const Plain& expected, int half, const char* what, auto&& run) {
+        Plain start = expected;
+        for (int x = half; x < src.w - half; ++x) {
+            for (int y = half; y < src.h - half; ++y) {
+                for (int k = 0; k < 3; ++k) {
+                    start.at(x, y, k) = 255 - expected.at(x, y, k);
+                }
+            }
+        }
+        cDIBSection out = ToDib(start);
+        const int bandEnd = src.h / 2;
+        for (int x0 = half, width = 1; x0 < src.w - half; x0 += width, width += 7) {
+            const int x1 = std::min(x0 + width, src.w - half);
+            run(source.View(), out.View(), x0, x1, half, bandEnd);
+            run(source.View(), out.View(), x0, x1, bandEnd, src.h - half);
+        }
+        ExpectSame(expected, out, what);
+    };
+
+    struct Case {
+        int type;
+        imaging::ConvolutionFinish finish;
+    };
+    const Case cases[] = {{eBlurMore, imaging::ConvolutionFinish::Plain},
+                          {eSoftenMore, imaging::ConvolutionFinish::Plain},
+                          {eSharpen, imaging::ConvolutionFinish::Plain},
+                          {eSharpenMore, imaging::ConvolutionFinish::Plain},
+                          {eUnSharp, imaging::ConvolutionFinish::UnSharp},
+                          {eEmboss, imaging::ConvolutionFinish::AddGrey}};
+    for (const Case& c : cases) {
+        const Kernel k = BuiltInKernel(c.type == eUnSharp ? eBlur : c.type);
+        const imaging::ConvolutionPlan plan(k.cells, k.size, k.weight, c.finish);
+        runInStrips(Filtered(src, c.type), k.half(), ("filter " + std::to_string(c.type)).c_str(),
+                    [&](auto from, auto to, int x0, int x1, int y0, int y1) {
+                        plan.Run(from, to, x0, x1, y0, y1);
+                    });
     }
-    cImageProcessDIB engine;
-    cDIBSection target = ToDib(src);
-    cDIBSection work;
-    work.Create(src.w, src.h);
-    engine.BlackAndWhite(target, work);
+    const Kernel custom{
+        5, {3, -1, 0, 2, 5, 1, 1, -4, 0, 2, 7, 0, 9, 1, -2, 1, 0, 3, -1, 1, 2, 2, 0, 1, -3}, 23};
+    runInStrips(Convolve(src, custom), 2, "custom 5x5",
+                [&](auto from, auto to, int x0, int x1, int y0, int y1) {
+                    imaging::ConvolutionPlan(custom.cells, 5, 23).Run(from, to, x0, x1, y0, y1);
+                });
+    const std::pair<int, imaging::RankOp> ranks[] = {{eMedian, imaging::RankOp::Mean},
+                                                     {eMinimum, imaging::RankOp::Minimum},
+                                                     {eMaximum, imaging::RankOp::Maximum}};
+    for (const auto& [type, op] : ranks) {
+        runInStrips(Rank(src, type), 1, ("rank " + std::to_string(type)).c_str(),
+                    [&](auto from, auto to, int x0, int x1, int y0, int y1) {
+                        imaging::RankColumns(from, to, op, x0, x1, y0, y1);
+                    });
+    }
+
+    // The diffusion carries its errors from one strip to the next.
+    cDIBSection target = ToDib(Grayscale(src));
+    cDIBSection work = ToDib(Grayscale(src));
+    imaging::BlackAndWhiteDiffusion diffusion(target.View(), work.View());
+    for (int x0 = 0, width = 1; x0 < src.w; x0 += width, width += 7) {
+        diffusion.Columns(x0, std::min(x0 + width, src.w));
+    }
     const Plain expected = BlackAndWhite(src);
-    ExpectSame(expected, target, "wide black and white, target");
-    ExpectSame(expected, work, "wide black and white, work");
+    ExpectSame(expected, target, "black and white in strips, target");
+    ExpectSame(expected, work, "black and white in strips, work");
 }
 
 TEST(ImageProcessReference, PointOperationsMatchThePlainImplementation) {
