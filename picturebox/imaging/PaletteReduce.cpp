@@ -373,7 +373,7 @@ namespace {
 // Progress is raised, in order, for the columns of each finished band. Where the processor has
 // AVX2, the strips between the picture's first and last two columns take the wide path below.
 constexpr int32_t kStrip = 8;
-constexpr int32_t kBand = 256;
+constexpr int32_t kBand = 1024;
 constexpr int32_t kRows = 64;
 constexpr int32_t kPrefetchBytes = 192;
 

@@ -199,7 +199,7 @@ TEST(Palette, DiffusionMatchesPlainArithmetic) {
         // Small pictures, one spanning several bands of columns and blocks of rows, and one
         // whose last block is shorter than a wide strip.
         for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1},
-                                   std::pair{530, 150}, std::pair{300, 75}}) {
+                                   std::pair{2100, 140}, std::pair{300, 75}}) {
             const cDIBSection source = RandomDib(w, h, 11);
             const std::vector<uint8_t> expected = PlainDiffusion(source, palette);
             for (const imaging::DiffusionPath path :
