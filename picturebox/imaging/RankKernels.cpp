@@ -3,36 +3,36 @@
 #include "picturebox/imaging/ConvolutionClones.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace orv::imaging {
 
 namespace {
 
-// Each row function reduces the three rows below, at and above vertically into v (starting
-// one pixel left of the first output pixel), then three neighbouring pixels (byte offsets 0, 3,
-// 6 of v) horizontally.
+// Each row function reduces, for every output byte, the three rows below, at and above at byte
+// offsets 0, 3 and 6 from one pixel left of it, in one sweep: the nine reads per byte hit the
+// first-level cache, and a sweep that stored the vertical reductions first and read them back
+// took as long on one thread and longer on two.
 ORV_PIXEL_LOOP_CLONES void MinimumRow(const uint8_t* __restrict below,
                                       const uint8_t* __restrict middle,
-                                      const uint8_t* __restrict above, uint8_t* __restrict v,
-                                      uint8_t* __restrict out, int32_t n) {
-    for (int32_t i = 0; i < n + 6; ++i) {
-        v[i] = std::min(std::min(below[i], middle[i]), above[i]);
-    }
+                                      const uint8_t* __restrict above, uint8_t* __restrict out,
+                                      int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        out[i] = std::min(std::min(v[i], v[i + 3]), v[i + 6]);
+        const uint8_t a = std::min(std::min(below[i], middle[i]), above[i]);
+        const uint8_t b = std::min(std::min(below[i + 3], middle[i + 3]), above[i + 3]);
+        const uint8_t c = std::min(std::min(below[i + 6], middle[i + 6]), above[i + 6]);
+        out[i] = std::min(std::min(a, b), c);
     }
 }
 
 ORV_PIXEL_LOOP_CLONES void MaximumRow(const uint8_t* __restrict below,
                                       const uint8_t* __restrict middle,
-                                      const uint8_t* __restrict above, uint8_t* __restrict v,
-                                      uint8_t* __restrict out, int32_t n) {
-    for (int32_t i = 0; i < n + 6; ++i) {
-        v[i] = std::max(std::max(below[i], middle[i]), above[i]);
-    }
+                                      const uint8_t* __restrict above, uint8_t* __restrict out,
+                                      int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        out[i] = std::max(std::max(v[i], v[i + 3]), v[i + 6]);
+        const uint8_t a = std::max(std::max(below[i], middle[i]), above[i]);
+        const uint8_t b = std::max(std::max(below[i + 3], middle[i + 3]), above[i + 3]);
+        const uint8_t c = std::max(std::max(below[i + 6], middle[i + 6]), above[i + 6]);
+        out[i] = std::max(std::max(a, b), c);
     }
 }
 
@@ -40,13 +40,12 @@ ORV_PIXEL_LOOP_CLONES void MaximumRow(const uint8_t* __restrict below,
 // over that whole range.
 ORV_PIXEL_LOOP_CLONES void MeanRow(const uint8_t* __restrict below,
                                    const uint8_t* __restrict middle,
-                                   const uint8_t* __restrict above, uint16_t* __restrict v,
-                                   uint8_t* __restrict out, int32_t n) {
-    for (int32_t i = 0; i < n + 6; ++i) {
-        v[i] = static_cast<uint16_t>(below[i] + middle[i] + above[i]);
-    }
+                                   const uint8_t* __restrict above, uint8_t* __restrict out,
+                                   int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        const auto sum = static_cast<uint16_t>(v[i] + v[i + 3] + v[i + 6]);
+        const auto sum =
+            static_cast<uint16_t>(below[i] + middle[i] + above[i] + below[i + 3] + middle[i + 3] +
+                                  above[i + 3] + below[i + 6] + middle[i + 6] + above[i + 6]);
         out[i] = static_cast<uint8_t>((uint32_t{sum} * 7282u) >> 16);
     }
 }
@@ -59,8 +58,6 @@ void RankColumns(const Bgr24ConstView& src, const Bgr24View& dst, RankOp op, int
         return;
     }
     const int32_t n = 3 * (xEnd - xBegin);
-    std::vector<uint8_t> vertical(static_cast<size_t>(n + 6));
-    std::vector<uint16_t> vertical16(op == RankOp::Mean ? static_cast<size_t>(n + 6) : 0);
     for (int32_t y = yBegin; y < yEnd; ++y) {
         const uint8_t* below = src.Pixel(xBegin - 1, y - 1);
         const uint8_t* middle = src.Pixel(xBegin - 1, y);
@@ -68,13 +65,13 @@ void RankColumns(const Bgr24ConstView& src, const Bgr24View& dst, RankOp op, int
         uint8_t* out = dst.Pixel(xBegin, y);
         switch (op) {
         case RankOp::Mean:
-            MeanRow(below, middle, above, vertical16.data(), out, n);
+            MeanRow(below, middle, above, out, n);
             break;
         case RankOp::Minimum:
-            MinimumRow(below, middle, above, vertical.data(), out, n);
+            MinimumRow(below, middle, above, out, n);
             break;
         case RankOp::Maximum:
-            MaximumRow(below, middle, above, vertical.data(), out, n);
+            MaximumRow(below, middle, above, out, n);
             break;
         }
     }
