@@ -118,9 +118,11 @@ ORV_PIXEL_LOOP_CLONES void SlideSums53(uint16_t* __restrict v5, uint16_t* __rest
 // One pixel's byte minus another's, 0 where it would be negative.
 ORV_PIXEL_LOOP_CLONES void DifferenceRow(const uint8_t* __restrict plus,
                                          const uint8_t* __restrict minus, uint8_t* __restrict out,
-                                         int32_t n) {
+                                         int32_t n, uint8_t grey) {
     for (int32_t i = 0; i < n; ++i) {
-        out[i] = static_cast<uint8_t>(plus[i] > minus[i] ? plus[i] - minus[i] : 0);
+        const auto difference = static_cast<uint8_t>(plus[i] > minus[i] ? plus[i] - minus[i] : 0);
+        const auto sum = static_cast<uint8_t>(difference + grey);
+        out[i] = sum < difference ? uint8_t{255} : sum;
     }
 }
 
@@ -373,11 +375,16 @@ void ConvolutionPlan::RunDifference(const Bgr24ConstView& src, const Bgr24View& 
     const Tap& plus = m_taps[0].c > 0 ? m_taps[0] : m_taps[1];
     const Tap& minus = m_taps[0].c > 0 ? m_taps[1] : m_taps[0];
     const int32_t n = 3 * (xEnd - xBegin);
+    // Grey is added in the same sweep: a second sweep over a whole row would read it back from
+    // the second-level cache.
+    const bool addGrey = m_finish == ConvolutionFinish::AddGrey;
     for (int32_t y = yBegin; y < yEnd; ++y) {
         uint8_t* out = dst.Pixel(xBegin, y);
         DifferenceRow(src.Pixel(xBegin + plus.dx, y + plus.dy),
-                      src.Pixel(xBegin + minus.dx, y + minus.dy), out, n);
-        Finish(src.Pixel(xBegin, y), out, n);
+                      src.Pixel(xBegin + minus.dx, y + minus.dy), out, n, addGrey ? 127 : 0);
+        if (!addGrey) {
+            Finish(src.Pixel(xBegin, y), out, n);
+        }
     }
 }
 
