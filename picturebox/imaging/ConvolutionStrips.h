@@ -17,12 +17,18 @@
 
 namespace orv::imaging {
 
-// The most pixels one strip covers. A strip of whole rows reads memory as one stream in address
-// order, which the processor prefetches best: strips of a few hundred columns made the light
-// passes up to twice as slow. So a picture is one strip unless that strip would hold more than
-// this (96 MB of pixels, a few tens of milliseconds for a filter), so that the progress display
-// still moves on larger pictures; those are cut into the fewest equal strips within the budget.
+// The most pixels one strip covers, for passes that take a few nanoseconds a pixel or less
+// (the filters, grayscale, fade). A strip of whole rows reads memory as one stream in address
+// order, which the processor prefetches best: strips of a few hundred columns made these passes
+// up to twice as slow. So a picture is one strip unless that strip would hold more than this (96
+// MB of pixels, a few tens of milliseconds), so that the progress display still moves on larger
+// pictures; those are cut into the fewest equal strips within the budget.
 inline constexpr int64_t kStripPixels = int64_t{1} << 25;
+
+// The same for passes whose arithmetic takes tens of nanoseconds a pixel (lighten, colourise,
+// black and white): whole rows would hold the progress display still for a third of a second
+// on a 24-megapixel picture, and the order of memory matters little next to their arithmetic.
+inline constexpr int64_t kSlowPassStripPixels = int64_t{1} << 21;
 
 // The most columns one strip covers, which bounds the row buffers of the kernels.
 inline constexpr int64_t kMaxStripColumns = int64_t{1} << 16;
@@ -32,27 +38,29 @@ inline constexpr int64_t kMaxStripColumns = int64_t{1} << 16;
 // above and below it) stay a small part of its work.
 inline constexpr int32_t kPiecesPerThread = 8;
 
-// The width of the strips for a pass over `columns` x `rows` pixels.
-inline int32_t StripColumns(int32_t columns, int32_t rows) {
+// The width of the strips for a pass over `columns` x `rows` pixels, at most `stripPixels` a
+// strip (but at least one column).
+inline int32_t StripColumns(int32_t columns, int32_t rows, int64_t stripPixels = kStripPixels) {
     const int64_t width = std::max(columns, 1);
     const int64_t pixels = width * std::max(rows, 1);
-    const int64_t strips = std::max((pixels + kStripPixels - 1) / kStripPixels,
+    const int64_t strips = std::max((pixels + stripPixels - 1) / stripPixels,
                                     (width + kMaxStripColumns - 1) / kMaxStripColumns);
     return static_cast<int32_t>((width + strips - 1) / strips);
 }
 
-// Calls body(xBegin, xEnd, yBegin, yEnd) for every strip of columns [x0, x1) and band of rows
-// [y0, y1), then columnDone(x) for x = x0..x1-1 in order. Columns are reported even when the
-// row range is empty. Exceptions from columnDone propagate after the helper threads finish.
+// Calls body(xBegin, xEnd, yBegin, yEnd) for every strip of columns [x0, x1) (StripColumns
+// wide) and band of rows [y0, y1), then columnDone(x) for x = x0..x1-1 in order. Columns are
+// reported even when the row range is empty. Exceptions from columnDone propagate after the
+// helper threads finish.
 template <class Body, class ColumnDone>
 void RunColumnStrips(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t threads, Body&& body,
-                     ColumnDone&& columnDone) {
+                     ColumnDone&& columnDone, int64_t stripPixels = kStripPixels) {
     if (x1 <= x0) {
         return;
     }
     const int32_t rows = std::max(0, y1 - y0);
     const int32_t workers = std::clamp(threads, 1, std::max(1, rows));
-    const int32_t width = StripColumns(x1 - x0, rows);
+    const int32_t width = StripColumns(x1 - x0, rows, stripPixels);
     const int32_t strips = (x1 - x0 + width - 1) / width;
     auto stripBegin = [&](int32_t s) { return x0 + s * width; };
     auto stripEnd = [&](int32_t s) { return std::min(x1, x0 + (s + 1) * width); };

@@ -416,7 +416,7 @@ void cImageProcessDIB::BlackAndWhite(cDIBSection& Target, cDIBSection& Work) {
     imaging::RunColumnStrips(
         0, target.width, 0, target.height, 1,
         [&](int32_t x0, int32_t x1, int32_t, int32_t) { diffusion.Columns(x0, x1); },
-        [&](int32_t x) { events.Progress(3 * x); });
+        [&](int32_t x) { events.Progress(3 * x); }, imaging::kSlowPassStripPixels);
     events.Complete();
 }
 
@@ -428,7 +428,7 @@ void cImageProcessDIB::Lighten(cDIBSection& Target, int32_t Amount) {
         [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
             imaging::LightenColumns(view, Amount, x0, x1, y0, y1);
         },
-        [&](int32_t x) { events.Progress(x); });
+        [&](int32_t x) { events.Progress(x); }, imaging::kSlowPassStripPixels);
     events.Complete();
 }
 
@@ -481,7 +481,7 @@ void cImageProcessDIB::Colourise(cDIBSection& Target, float Hue, float /*Saturat
         [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
             imaging::ColouriseColumns(view, Hue, x0, x1, y0, y1);
         },
-        [&](int32_t x) { events.Progress(x); });
+        [&](int32_t x) { events.Progress(x); }, imaging::kSlowPassStripPixels);
     events.Complete();
 }
 

@@ -17,19 +17,21 @@ TEST(ColumnStrips, WholeRowsUpToTheBudgetThenFewestEqualStrips) {
         int32_t columns;
         int32_t rows;
         int32_t width;
+        int64_t budget = kStripPixels;
     };
     const Case cases[] = {
         {6000, 4000, 6000}, // 24 M pixels: one strip
         {1, 1, 1},
         {5, 0, 5},
-        {8192, 4096, 8192},   // exactly the budget
-        {8193, 4096, 4097},   // just over: two strips
-        {20000, 15000, 2223}, // 300 M pixels: nine strips
-        {1, 100000000, 1},    // a strip is never narrower than a column
-        {200000, 2, 50000},   // nor wider than 65536 columns
+        {8192, 4096, 8192},                      // exactly the budget
+        {8193, 4096, 4097},                      // just over: two strips
+        {20000, 15000, 2223},                    // 300 M pixels: nine strips
+        {1, 100000000, 1},                       // a strip is never narrower than a column
+        {200000, 2, 50000},                      // nor wider than 65536 columns
+        {6000, 4000, 500, kSlowPassStripPixels}, // twelve strips for a slow pass
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StripColumns(c.columns, c.rows), c.width) << c.columns << "x" << c.rows;
+        EXPECT_EQ(StripColumns(c.columns, c.rows, c.budget), c.width) << c.columns << "x" << c.rows;
     }
 }
 
