@@ -10,8 +10,8 @@ namespace {
 
 // Each row function reduces, for every output byte, the three rows below, at and above at byte
 // offsets 0, 3 and 6 from one pixel left of it, in one sweep: the nine reads per byte hit the
-// first-level cache, and a sweep that stored the vertical reductions first and read them back
-// took as long on one thread and longer on two.
+// caches, and a sweep that stored the vertical reductions first and read them back took as long
+// on one thread and longer on two.
 ORV_PIXEL_LOOP_CLONES void MinimumRow(const uint8_t* __restrict below,
                                       const uint8_t* __restrict middle,
                                       const uint8_t* __restrict above, uint8_t* __restrict out,

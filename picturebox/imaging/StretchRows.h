@@ -6,7 +6,6 @@
 #include "picturebox/imaging/PixelView.h"
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -51,9 +50,7 @@ void FilterRowBilinear(const uint8_t* srcRow, const int32_t* offset0, const int3
         const __m128i bias32 = _mm_set1_epi32(32768);
         const __m128i bias16 = _mm_set1_epi16(static_cast<short>(0x8000));
         const auto load = [&](int32_t offset) {
-            int32_t v;
-            std::memcpy(&v, srcRow + offset, 4);
-            return _mm_cvtsi32_si128(v);
+            return _mm_cvtsi32_si128(static_cast<int>(LoadWord(srcRow + offset)));
         };
         for (; j + 2 <= n; j += 2) {
             const __m128i a = _mm_unpacklo_epi8(load(offset0[j]), load(offset1[j]));
@@ -125,10 +122,9 @@ void FilterRowArea(const uint8_t* srcRow, const int32_t* offset, int32_t taps,
                     sum, _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(w[k / 2]))));
             }
             if (k < taps) {
-                int32_t one;
-                std::memcpy(&one, p, 4);
-                const __m128i single =
-                    _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(one), zero), zero);
+                const __m128i single = _mm_unpacklo_epi16(
+                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(LoadWord(p))), zero),
+                    zero);
                 sum = _mm_add_epi32(
                     sum, _mm_madd_epi16(single, _mm_set1_epi32(static_cast<int>(w[k / 2]))));
             }

@@ -39,7 +39,8 @@ TEST(ColumnStrips, WholeRowsUpToTheBudgetThenFewestEqualStrips) {
 // only after every piece of its strip is done.
 TEST(ColumnStrips, CoverTheAreaOnceAndReportColumnsAfterTheirStrip) {
     constexpr int32_t x0 = 3, x1 = 16003, y0 = 2, y1 = 6002; // 96 M pixels: three strips
-    ASSERT_EQ(StripColumns(x1 - x0, y1 - y0), 5334);
+    const int32_t stripWidth = StripColumns(x1 - x0, y1 - y0);
+    ASSERT_EQ(stripWidth, 5334);
     for (const int32_t threads : {1, 2, 3}) {
         std::mutex lock;
         std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> bands; // strip start -> rows
@@ -55,8 +56,8 @@ TEST(ColumnStrips, CoverTheAreaOnceAndReportColumnsAfterTheirStrip) {
             },
             [&](int32_t x) {
                 const std::lock_guard<std::mutex> hold(lock);
-                const int32_t strip = x0 + (x - x0) / 5334 * 5334;
-                const int32_t width = std::min(x1, strip + 5334) - strip;
+                const int32_t strip = x0 + (x - x0) / stripWidth * stripWidth;
+                const int32_t width = std::min(x1, strip + stripWidth) - strip;
                 early |= pixelsDone[strip] != int64_t{width} * (y1 - y0);
                 reported.push_back(x);
             });
