@@ -9,10 +9,11 @@
 // turn, and the calling thread raises a strip's column events once every piece of that strip
 // is done.
 
+#include "picturebox/imaging/HelperThreads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace orv::imaging {
@@ -98,15 +99,13 @@ void RunColumnStrips(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t thr
             f.notify_one();
         }
     };
-    std::vector<std::jthread> helpers;
-    for (int32_t t = 1; t < workers; ++t) {
-        helpers.emplace_back([&] {
-            for (int32_t p = next.fetch_add(1); p < pieces && !stop.load(std::memory_order_relaxed);
-                 p = next.fetch_add(1)) {
-                runPiece(p);
-            }
-        });
-    }
+    auto helperTask = [&](int32_t) {
+        for (int32_t p = next.fetch_add(1); p < pieces && !stop.load(std::memory_order_relaxed);
+             p = next.fetch_add(1)) {
+            runPiece(p);
+        }
+    };
+    const HelperRun helpers(workers - 1, helperTask);
     // Raises the events of the finished strips in order; with wait, of all strips.
     int32_t reported = 0;
     auto report = [&](bool wait) {
@@ -137,8 +136,8 @@ void RunColumnStrips(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t thr
 }
 
 // Splits rows [0, rows) into `threads` consecutive parts (at most one per row) and calls
-// part(begin, end) for each, the first on the calling thread and every other on a thread of
-// its own; returns when all parts are done.
+// part(begin, end) for each, the first on the calling thread and every other on a helper
+// thread of its own; returns when all parts are done.
 template <class Part>
 void RunRowParts(int32_t rows, int32_t threads, Part&& part) {
     const int32_t parts = std::clamp(threads, 1, std::max(1, rows));
@@ -146,11 +145,8 @@ void RunRowParts(int32_t rows, int32_t threads, Part&& part) {
         part(static_cast<int32_t>(int64_t{rows} * i / parts),
              static_cast<int32_t>(int64_t{rows} * (i + 1) / parts));
     };
-    std::vector<std::jthread> helpers;
-    helpers.reserve(static_cast<size_t>(parts - 1));
-    for (int32_t i = 1; i < parts; ++i) {
-        helpers.emplace_back(bounds, i);
-    }
+    auto helperTask = [&](int32_t i) { bounds(i + 1); };
+    const HelperRun helpers(parts - 1, helperTask);
     bounds(0);
 }
 
