@@ -594,9 +594,10 @@ ORV_AVX2 inline void WideShares(__m256i error, __m256i& right, __m256i& up) {
 
 // Where each column of the wide staircase finds its next pixel: offsets from the block's first
 // row, by packed lane. The picture and the work picture share their layout (the pass takes
-// this path only then), so one offset serves both.
+// this path only then), so one offset serves both. They stay in registers: a column's new
+// offset stored into memory as one lane would hold up the next step's read of all of them.
 struct WideOffsets {
-    alignas(32) int32_t at[kWideStrip];
+    __m256i v[kWideGroups];
 };
 
 // The registers of the wide staircase, per group of eight columns: the shares each column keeps
@@ -643,7 +644,11 @@ ORV_AVX2 [[gnu::always_inline]] inline void
 WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>& b, Lookup& lookup,
          int32_t row0, uint32_t active) {
     const __m256i zero = _mm256_setzero_si256();
-    const int32_t* const offset = at.at;
+    alignas(32) int32_t offset[kWideStrip];
+#pragma GCC unroll 4
+    for (int32_t g = 0; g < kWideGroups; ++g) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offset + 8 * g), at.v[g]);
+    }
     // The shares from the left: each column's comes from the column before, the first
     // column's from the strip before.
     __m256i left = kMasked && !(active & 1)
@@ -743,8 +748,7 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
                  _MM_HINT_T0);
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {
-        auto* o = reinterpret_cast<__m256i*>(at.at + 8 * g);
-        _mm256_store_si256(o, _mm256_add_epi32(_mm256_load_si256(o), _mm256_set1_epi32(b.stride)));
+        at.v[g] = _mm256_add_epi32(at.v[g], _mm256_set1_epi32(b.stride));
     }
 }
 
@@ -769,7 +773,7 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
     __m256i pixelColumnLo[kWideGroups];
     __m256i pixelColumnHi[kWideGroups];
     WideColumns c;
-    WideOffsets at{};
+    WideOffsets at;
 #pragma GCC unroll 4
     for (int32_t g = 0; g < kWideGroups; ++g) {
         packedColumn[g] = _mm256_add_epi32(
@@ -778,7 +782,7 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
                               kPackedOrder[4], kPackedOrder[5], kPackedOrder[6], kPackedOrder[7]));
         pixelColumnLo[g] = _mm256_setr_epi64x(8 * g, 8 * g + 1, 8 * g + 2, 8 * g + 3);
         pixelColumnHi[g] = _mm256_setr_epi64x(8 * g + 4, 8 * g + 5, 8 * g + 6, 8 * g + 7);
-        c.upLo[g] = c.upHi[g] = c.rightLo[g] = c.rightHi[g] = _mm256_setzero_si256();
+        c.upLo[g] = c.upHi[g] = c.rightLo[g] = c.rightHi[g] = at.v[g] = _mm256_setzero_si256();
     }
     constexpr uint32_t kAll = ~0u >> (32 - kWideStrip);
     for (int32_t j = 0; j <= strips; ++j) {
@@ -800,10 +804,11 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
                 const __m256i up =
                     _mm256_set1_epi64x(static_cast<long long>(upCarry[j * kWideStrip + m]));
                 const __m256i column = _mm256_set1_epi64x(m);
-                const int32_t lane = (m & ~7) | kPackedOrder[m & 7];
-                at.at[lane] = 3 * (xa + j * kWideStrip + m);
+                const __m256i offset = _mm256_set1_epi32(3 * (xa + j * kWideStrip + m));
 #pragma GCC unroll 4
                 for (int32_t g = 0; g < kWideGroups; ++g) {
+                    at.v[g] = _mm256_blendv_epi8(
+                        at.v[g], offset, _mm256_cmpeq_epi32(packedColumn[g], _mm256_set1_epi32(m)));
                     c.upLo[g] = _mm256_blendv_epi8(c.upLo[g], up,
                                                    _mm256_cmpeq_epi64(pixelColumnLo[g], column));
                     c.upHi[g] = _mm256_blendv_epi8(c.upHi[g], up,
