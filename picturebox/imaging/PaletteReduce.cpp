@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cpuid.h>
 #include <cstdlib>
 #include <cstring>
 #include <emmintrin.h>
@@ -564,8 +565,10 @@ void DiffuseStrip(DiffusionState<Lookup>& state, int32_t xb, int32_t x0, int32_t
 
 // The wide path: kWideGroups groups of eight columns run as one staircase of kWideStrip
 // columns, a step's pixels (one per column, on an anti-diagonal) held in AVX2 registers with
-// the pixel arithmetic, the share rules and the cell of each colour worked out together; only
-// the loads, the three table reads and the stores go pixel by pixel (gathers are slower).
+// the pixel arithmetic and the share rules worked out together; only the loads, the three table
+// reads and the stores go pixel by pixel (gathers are slower). Where pext is quick, it finds
+// each colour's cell and place on the way to the table reads: that takes the vector shifts out
+// of the chain that runs from one step to the next.
 // Consecutive strips of a block run without a break: while column k of a strip finishes its last
 // rows, the columns before it already start the next strip (column x + kWideStrip waits only for
 // column x + kWideStrip - 1), so every step but those at the start and the end of the run has all
@@ -576,7 +579,12 @@ constexpr int32_t kWideStrip = 8 * kWideGroups;
 // lines fetched for all rows of a block must stay in the first-level cache until used.
 constexpr int32_t kWidePrefetchBytes = 128;
 
-#define ORV_AVX2 [[gnu::target("avx2")]]
+#define ORV_WIDE [[gnu::target("avx2,bmi2")]]
+
+// The bits pext gathers from a colour (b | g << 8 | r << 16) for its cell and its place in the
+// cell, blue lowest: the same numbers CellOf and PlaceInCell give.
+constexpr uint32_t kCellBits = 0xF8F8F8;
+constexpr uint32_t kPlaceBits = 0x070707;
 
 // A group's eight pixels sit as 16-bit lanes b, g, r, 0 in two registers (pixels 0-3, then
 // 4-7); packed to bytes, the same pixels come out as 32-bit lanes in the order below, which
@@ -585,7 +593,7 @@ constexpr int32_t kPackedOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
 // Per lane, the shares of an error e: 7e / 16 to the right and 4e / 16 up, truncated toward
 // zero as integer division does (the quotient of |e|'s multiple, with e's sign).
-ORV_AVX2 inline void WideShares(__m256i error, __m256i& right, __m256i& up) {
+ORV_WIDE inline void WideShares(__m256i error, __m256i& right, __m256i& up) {
     const __m256i size = _mm256_abs_epi16(error);
     right = _mm256_sign_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(size, _mm256_set1_epi16(7)), 4),
                               error);
@@ -624,7 +632,7 @@ struct WideBlock {
 
 // Eight four-byte reads by packed lane; lanes not in `active` read nothing and give 0.
 template <bool kMasked>
-ORV_AVX2 [[gnu::always_inline]] inline __m256i Load8(const uint8_t* base, const int32_t* at,
+ORV_WIDE [[gnu::always_inline]] inline __m256i Load8(const uint8_t* base, const int32_t* at,
                                                      uint32_t active) {
     uint32_t v[8];
 #pragma GCC unroll 8
@@ -636,11 +644,28 @@ ORV_AVX2 [[gnu::always_inline]] inline __m256i Load8(const uint8_t* base, const 
                              static_cast<int>(v[6]), static_cast<int>(v[7]));
 }
 
+// The cells of eight packed colours and their places in the cells, by vector shifts.
+ORV_WIDE inline void StoreCellsAndPlaces(__m256i v, uint32_t* cell, uint32_t* place) {
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(cell),
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0x1F)),
+                            _mm256_and_si256(_mm256_srli_epi32(v, 6), _mm256_set1_epi32(0x3E0))),
+            _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(0x7C00))));
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(place),
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(7)),
+                            _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x38))),
+            _mm256_and_si256(_mm256_srli_epi32(v, 10), _mm256_set1_epi32(0x1C0))));
+}
+
 // One step of the wide staircase: column k handles row row0 - k (modulo rows, in the strip
 // before when that wraps). When masked, only the columns set in `active` (a bit per packed
-// lane) have a pixel in this step.
-template <bool kMasked, class Lookup>
-ORV_AVX2 [[gnu::always_inline]] inline void
+// lane) have a pixel in this step. kBitExtract: each colour's cell and place are gathered by
+// pext one pixel at a time, else by vector shifts for all pixels together.
+template <bool kMasked, bool kBitExtract, class Lookup>
+ORV_WIDE [[gnu::always_inline]] inline void
 WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>& b, Lookup& lookup,
          int32_t row0, uint32_t active) {
     const __m256i zero = _mm256_setzero_si256();
@@ -655,6 +680,8 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
                        ? zero
                        : _mm256_castsi128_si256(_mm_loadl_epi64(
                              reinterpret_cast<const __m128i*>(&b.rightCarry[row0])));
+    // Per pixel, by packed lane: its colour, or its cell and place in the cell.
+    alignas(32) uint32_t colour[kWideStrip];
     alignas(32) uint32_t cell[kWideStrip];
     alignas(32) uint32_t place[kWideStrip];
     __m256i packed[kWideGroups];
@@ -680,19 +707,11 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
         valueLo[g] = _mm256_unpacklo_epi8(v, zero);
         valueHi[g] = _mm256_unpackhi_epi8(v, zero);
         packed[g] = v;
-        _mm256_store_si256(
-            reinterpret_cast<__m256i*>(cell + 8 * g),
-            _mm256_or_si256(
-                _mm256_or_si256(
-                    _mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0x1F)),
-                    _mm256_and_si256(_mm256_srli_epi32(v, 6), _mm256_set1_epi32(0x3E0))),
-                _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(0x7C00))));
-        _mm256_store_si256(
-            reinterpret_cast<__m256i*>(place + 8 * g),
-            _mm256_or_si256(
-                _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(7)),
-                                _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x38))),
-                _mm256_and_si256(_mm256_srli_epi32(v, 10), _mm256_set1_epi32(0x1C0))));
+        if constexpr (kBitExtract) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(colour + 8 * g), v);
+        } else {
+            StoreCellsAndPlaces(v, cell + 8 * g, place + 8 * g);
+        }
     }
     // The table reads, one pixel at a time; each mapped colour is stored as four bytes (the
     // fourth lands on the next pixel of the row, which a later step writes).
@@ -703,11 +722,13 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
             mapped[i] = 0;
             continue;
         }
-        int32_t start = b.cellStart[cell[i]];
+        const uint32_t cellOf = kBitExtract ? _pext_u32(colour[i], kCellBits) : cell[i];
+        const uint32_t placeOf = kBitExtract ? _pext_u32(colour[i], kPlaceBits) : place[i];
+        int32_t start = b.cellStart[cellOf];
         if (start < 0) [[unlikely]] {
-            start = lookup.Build(static_cast<int32_t>(cell[i]));
+            start = lookup.Build(static_cast<int32_t>(cellOf));
         }
-        mapped[i] = b.colours[b.answers[start + static_cast<int32_t>(place[i])]];
+        mapped[i] = b.colours[b.answers[start + static_cast<int32_t>(placeOf)]];
         StoreWord(b.wBase + offset[i], mapped[i]);
     }
 #pragma GCC unroll 4
@@ -755,8 +776,8 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
 // Strips of kWideStrip columns from column xa (`strips` of them) over rows [y0, y0 + rows),
 // rows >= kWideStrip, in the band starting at xb; every column lies in 1..W - 3, where every
 // share is allowed.
-template <class Lookup>
-ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa, int32_t strips,
+template <bool kBitExtract, class Lookup>
+ORV_WIDE void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa, int32_t strips,
                           int32_t y0, int32_t rows) {
     WideBlock<typename Lookup::AnswerType> block{state.tData + y0 * state.tStride,
                                                  state.wData + y0 * state.wStride,
@@ -816,7 +837,7 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
                 }
             }
             if (starts && ends) {
-                WideStep<false>(c, at, block, lookup, m, kAll);
+                WideStep<false, kBitExtract>(c, at, block, lookup, m, kAll);
                 continue;
             }
             // The columns with a pixel in this step, by packed lane.
@@ -829,18 +850,54 @@ ORV_AVX2 void DiffuseWide(DiffusionState<Lookup>& state, int32_t xb, int32_t xa,
                 active |= (starts ? newBits : ~newBits & 0xFFu) << (8 * g);
             }
             if (active != 0) {
-                WideStep<true>(c, at, block, lookup, m, active);
+                WideStep<true, kBitExtract>(c, at, block, lookup, m, active);
             }
         }
         for (int32_t m = kWideStrip; m < rows && starts; ++m) {
-            WideStep<false>(c, at, block, lookup, m, kAll);
+            WideStep<false, kBitExtract>(c, at, block, lookup, m, kAll);
         }
     }
 }
 
+// Which form of the wide staircase a pass takes, if any.
+enum class WideForm { None, Shifts, BitExtract };
+
+// Whether pext is one quick instruction here: on Intel processors, and on AMD ones from family
+// 19h (Zen 3) on. Earlier AMD processors run it in microcode, many times slower than the shifts
+// it replaces, and processors of other makers are not assumed to be quick.
+bool BitExtractIsQuick() {
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx)) {
+        return false;
+    }
+    if (ebx == signature_INTEL_ebx) {
+        return true;
+    }
+    if (ebx != signature_AMD_ebx || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+        return false;
+    }
+    const unsigned family = ((eax >> 8) & 0xF) + ((eax >> 20) & 0xFF);
+    return family >= 0x19;
+}
+
+WideForm WideFormFor(DiffusionPath path) {
+    if (path == DiffusionPath::Portable || !__builtin_cpu_supports("avx2") ||
+        !__builtin_cpu_supports("bmi2")) {
+        return WideForm::None;
+    }
+    if (path == DiffusionPath::Fastest) {
+        static const bool quick = BitExtractIsQuick();
+        return quick ? WideForm::BitExtract : WideForm::Shifts;
+    }
+    return path == DiffusionPath::WideBitExtract ? WideForm::BitExtract : WideForm::Shifts;
+}
+
 template <class Lookup>
 void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
-             const std::vector<cPalette::Entry>& entries, bool wide, ProgressSink& sink) {
+             const std::vector<cPalette::Entry>& entries, WideForm form, ProgressSink& sink) {
     const int32_t w = target.width;
     const int32_t h = target.height;
     // Index 0 never occurs (the palette is usable).
@@ -861,7 +918,7 @@ void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
     // The wide path addresses a block's pixels in both pictures by the same 32-bit offsets from
     // its first row.
     const int64_t reach = int64_t{kRows + kWideStrip} * std::abs(target.stride) + int64_t{3} * w;
-    wide = wide && target.stride == work.stride && reach <= INT32_MAX;
+    const bool wide = form != WideForm::None && target.stride == work.stride && reach <= INT32_MAX;
     for (int32_t xb = 0; xb < w; xb += kBand) {
         const int32_t bandEnd = std::min(w, xb + kBand);
         std::fill(state.upCarry.begin(), state.upCarry.end(), 0);
@@ -875,7 +932,11 @@ void Diffuse(const Bgr24View& target, const Bgr24View& work, Lookup& lookup,
                 for (; x0 < wideBegin; x0 += kStrip) {
                     DiffuseStrip(state, xb, x0, std::min(kStrip, wideBegin - x0), y0, rows);
                 }
-                DiffuseWide(state, xb, wideBegin, wideStrips, y0, rows);
+                if (form == WideForm::BitExtract) {
+                    DiffuseWide<true>(state, xb, wideBegin, wideStrips, y0, rows);
+                } else {
+                    DiffuseWide<false>(state, xb, wideBegin, wideStrips, y0, rows);
+                }
                 x0 = wideBegin + wideStrips * kWideStrip;
             }
             for (; x0 < bandEnd; x0 += kStrip) {
@@ -906,14 +967,14 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
     const int64_t start = MillisecondTimer();
     const int32_t w = target.width;
     sink.InitProgress(3 * w - 3, kApplyingPalette);
-    const bool wide = path == DiffusionPath::Fastest && __builtin_cpu_supports("avx2");
+    const WideForm form = WideFormFor(path);
     // Byte answers keep the tables small whenever the palette allows.
     if (palette.Count() <= UINT8_MAX) {
         CellLookup<uint8_t> lookup(palette);
-        Diffuse(target, work, lookup, palette.Entries(), wide, sink);
+        Diffuse(target, work, lookup, palette.Entries(), form, sink);
     } else {
         CellLookup<uint32_t> lookup(palette);
-        Diffuse(target, work, lookup, palette.Entries(), wide, sink);
+        Diffuse(target, work, lookup, palette.Entries(), form, sink);
     }
     sink.Complete(static_cast<int32_t>(MillisecondTimer() - start), kApplyingPalette);
 }

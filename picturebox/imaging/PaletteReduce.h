@@ -36,9 +36,12 @@ private:
 // rejected distance 765 from every entry). The passes below check this before touching a pixel.
 void CheckPaletteUsable(const cPalette& palette);
 
-// The form of the diffusion's inner loop: the fastest this processor runs (AVX2 where it has
-// it), or the portable one. Both give the same bytes; tests run each.
-enum class DiffusionPath { Fastest, Portable };
+// The form of the diffusion's inner loop; all give the same bytes, and tests run each.
+//  - Fastest: the best this processor runs.
+//  - Wide, WideBitExtract: the AVX2 staircase, finding each colour's cell with vector shifts, or
+//    with BMI2's pext where that is quick; both run as Portable without AVX2 and BMI2.
+//  - Portable: eight columns at a time with SSE2.
+enum class DiffusionPath { Fastest, Wide, WideBitExtract, Portable };
 
 // Nearest-colour mapping with error diffusion. Target and Work are same-size bottom-up DIB
 // views; on return both hold the palette-mapped picture and Target has served as the diffusion

@@ -203,13 +203,15 @@ TEST(Palette, DiffusionMatchesPlainArithmetic) {
             const cDIBSection source = RandomDib(w, h, 11);
             const std::vector<uint8_t> expected = PlainDiffusion(source, palette);
             for (const imaging::DiffusionPath path :
-                 {imaging::DiffusionPath::Fastest, imaging::DiffusionPath::Portable}) {
+                 {imaging::DiffusionPath::Fastest, imaging::DiffusionPath::Wide,
+                  imaging::DiffusionPath::WideBitExtract, imaging::DiffusionPath::Portable}) {
                 cDIBSection target = RandomDib(w, h, 11);
                 cDIBSection work;
                 work.Create(w, h);
                 Events events;
                 imaging::ApplyPaletteDiffusion(target.View(), work.View(), palette, events, path);
-                EXPECT_EQ(Pixels(target), expected) << w << "x" << h;
+                EXPECT_EQ(Pixels(target), expected)
+                    << w << "x" << h << ", path " << static_cast<int>(path);
                 EXPECT_EQ(Pixels(work), expected);
                 ASSERT_EQ(events.log.size(), static_cast<size_t>(w) + 2);
                 EXPECT_EQ(events.log.front(),
