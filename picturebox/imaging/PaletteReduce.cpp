@@ -591,13 +591,19 @@ constexpr uint32_t kPlaceBits = 0x070707;
 // is also the order of the per-pixel addresses, loads and results.
 constexpr int32_t kPackedOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
-// Per lane, the shares of an error e: 7e / 16 to the right and 4e / 16 up, truncated toward
-// zero as integer division does (the quotient of |e|'s multiple, with e's sign).
+// The shares of the errors of four pixels (16-bit lanes b, g, r, 0 in each 64-bit lane): per lane
+// of error e, 7e / 16 to the right and 4e / 16 up, truncated toward zero as integer division does
+// (the quotient of |e|'s multiple, with e's sign); none from a pixel whose |e.b| + |e.g| + |e.r|
+// is at most 3.
 ORV_WIDE inline void WideShares(__m256i error, __m256i& right, __m256i& up) {
     const __m256i size = _mm256_abs_epi16(error);
-    right = _mm256_sign_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(size, _mm256_set1_epi16(7)), 4),
-                              error);
-    up = _mm256_sign_epi16(_mm256_srli_epi16(size, 2), error);
+    // Each |e| is at most 255, so the sum of a pixel's bytes is the sum of its channels' |e|.
+    const __m256i passes =
+        _mm256_cmpgt_epi64(_mm256_sad_epu8(size, _mm256_setzero_si256()), _mm256_set1_epi64x(3));
+    const __m256i passed = _mm256_and_si256(size, passes);
+    right = _mm256_sign_epi16(
+        _mm256_srli_epi16(_mm256_sub_epi16(_mm256_slli_epi16(passed, 3), passed), 4), error);
+    up = _mm256_sign_epi16(_mm256_srli_epi16(passed, 2), error);
 }
 
 // Where each column of the wide staircase finds its next pixel: offsets from the block's first
@@ -684,7 +690,6 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
     alignas(32) uint32_t colour[kWideStrip];
     alignas(32) uint32_t cell[kWideStrip];
     alignas(32) uint32_t place[kWideStrip];
-    __m256i packed[kWideGroups];
     __m256i valueLo[kWideGroups];
     __m256i valueHi[kWideGroups];
 #pragma GCC unroll 4
@@ -706,7 +711,6 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
                                 _mm256_add_epi16(_mm256_unpackhi_epi8(withLeft, zero), c.upHi[g]));
         valueLo[g] = _mm256_unpacklo_epi8(v, zero);
         valueHi[g] = _mm256_unpackhi_epi8(v, zero);
-        packed[g] = v;
         if constexpr (kBitExtract) {
             _mm256_store_si256(reinterpret_cast<__m256i*>(colour + 8 * g), v);
         } else {
@@ -738,19 +742,8 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
                                                  static_cast<int>(m[2]), static_cast<int>(m[3]),
                                                  static_cast<int>(m[4]), static_cast<int>(m[5]),
                                                  static_cast<int>(m[6]), static_cast<int>(m[7]));
-        const __m256i v = packed[g];
-        // The sum of the absolute channel errors decides whether the pixel passes any on.
-        const __m256i diff =
-            _mm256_sub_epi8(_mm256_max_epu8(v, colour), _mm256_min_epu8(v, colour));
-        const __m256i distance = _mm256_madd_epi16(_mm256_maddubs_epi16(diff, _mm256_set1_epi8(1)),
-                                                   _mm256_set1_epi16(1));
-        const __m256i passes = _mm256_cmpgt_epi32(distance, _mm256_set1_epi32(3));
-        const __m256i errorLo =
-            _mm256_and_si256(_mm256_sub_epi16(valueLo[g], _mm256_unpacklo_epi8(colour, zero)),
-                             _mm256_unpacklo_epi32(passes, passes));
-        const __m256i errorHi =
-            _mm256_and_si256(_mm256_sub_epi16(valueHi[g], _mm256_unpackhi_epi8(colour, zero)),
-                             _mm256_unpackhi_epi32(passes, passes));
+        const __m256i errorLo = _mm256_sub_epi16(valueLo[g], _mm256_unpacklo_epi8(colour, zero));
+        const __m256i errorHi = _mm256_sub_epi16(valueHi[g], _mm256_unpackhi_epi8(colour, zero));
         WideShares(errorLo, c.rightLo[g], c.upLo[g]);
         WideShares(errorHi, c.rightHi[g], c.upHi[g]);
     }
