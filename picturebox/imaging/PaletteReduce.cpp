@@ -686,8 +686,9 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
                        ? zero
                        : _mm256_castsi128_si256(_mm_loadl_epi64(
                              reinterpret_cast<const __m128i*>(&b.rightCarry[row0])));
-    // Per pixel, by packed lane: its colour, or its cell and place in the cell.
-    alignas(32) uint32_t colour[kWideStrip];
+    // Per pixel, by packed lane: its colour with the shares added, or its cell and place in the
+    // cell.
+    alignas(32) uint32_t pixel[kWideStrip];
     alignas(32) uint32_t cell[kWideStrip];
     alignas(32) uint32_t place[kWideStrip];
     __m256i valueLo[kWideGroups];
@@ -712,7 +713,7 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
         valueLo[g] = _mm256_unpacklo_epi8(v, zero);
         valueHi[g] = _mm256_unpackhi_epi8(v, zero);
         if constexpr (kBitExtract) {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(colour + 8 * g), v);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(pixel + 8 * g), v);
         } else {
             StoreCellsAndPlaces(v, cell + 8 * g, place + 8 * g);
         }
@@ -726,8 +727,8 @@ WideStep(WideColumns& c, WideOffsets& at, WideBlock<typename Lookup::AnswerType>
             mapped[i] = 0;
             continue;
         }
-        const uint32_t cellOf = kBitExtract ? _pext_u32(colour[i], kCellBits) : cell[i];
-        const uint32_t placeOf = kBitExtract ? _pext_u32(colour[i], kPlaceBits) : place[i];
+        const uint32_t cellOf = kBitExtract ? _pext_u32(pixel[i], kCellBits) : cell[i];
+        const uint32_t placeOf = kBitExtract ? _pext_u32(pixel[i], kPlaceBits) : place[i];
         int32_t start = b.cellStart[cellOf];
         if (start < 0) [[unlikely]] {
             start = lookup.Build(static_cast<int32_t>(cellOf));
