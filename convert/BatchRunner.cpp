@@ -255,7 +255,8 @@ BatchRunner::Outcome BatchRunner::ProcessFile(const QString& input, const QStrin
     if (RefuseExisting(output, outcome)) {
         return outcome;
     }
-    const SaveResult saved = PictureSaver().Save(document.Source(), output, quality, -1);
+    const SaveResult saved =
+        PictureSaver().Save(document.Source(), output, quality, -1, &document.Metadata());
     if (!saved.ok) {
         outcome.code = kExitSave;
         outcome.err += ErrorLine(output, saved.errorDescription, saved.errorCode);

@@ -4,6 +4,7 @@
 #include "common/Paths.h"
 #include "convert/BatchRunner.h"
 #include "convert/Options.h"
+#include "picturebox/control/PictureSaver.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     QGuiApplication app(argc, argv);
+    // Ctrl+C or a SIGTERM in the middle of a save leaves no half-written temporary file.
+    orv::PictureSaver::RemoveTemporaryOnSignals();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -196,9 +196,19 @@ public:
     static QString ZoomText(int16_t zoom);
 
     // ---- Saving, clipboard, shell (OrvPictureSave.cpp) ----
-    // Saves the source picture; an empty path asks the user and receives the chosen path.
+    // Saves the source picture; an empty path asks the user and receives the chosen path. An
+    // unedited picture is not encoded again: saved onto its own file it writes nothing, saved
+    // elsewhere in the format it was loaded from it copies the file's bytes. An encoded save
+    // keeps the loaded file's metadata where the format holds it.
     bool SaveFreeImage(QString& StrFilePath, int32_t Quality = 85, int32_t FIFType = -1,
                        bool UseNewFilename = true);
+    // True when a save in format writes the loaded file's own bytes (see SaveFreeImage).
+    bool SavesAsCopy(int32_t format) const;
+    // Changed since the last load or save: edits, plug-in results, a picture set by the host.
+    bool Edited() const { return m_document.Edited(); }
+    void SetEdited(bool edited) { m_document.SetEdited(edited); }
+    // The loaded file had transparent pixels, which the shown picture has lost.
+    bool HadTransparency() const { return m_document.HadTransparency(); }
     // The saver the control writes files with (tests replace its write call).
     PictureSaver& Saver() { return m_saver; }
     bool SendToClipboard(int32_t PictureType);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 
 namespace orv {
 
@@ -17,7 +18,21 @@ namespace {
 
 const QString kSavePictureTitle = QStringLiteral("Save Picture...");
 
+bool IsSameFile(const QString& a, const QString& b) {
+    if (a == b) {
+        return true;
+    }
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 } // namespace
+
+bool OrvPicture::SavesAsCopy(int32_t format) const {
+    return !m_document.Edited() && m_document.HasPicture() && format != -1 &&
+           m_document.LoadedFormat() == format && !CurrentFile().isEmpty() &&
+           QFileInfo(CurrentFile()).isFile();
+}
 
 bool OrvPicture::SaveFreeImage(QString& StrFilePath, int32_t Quality, int32_t FIFType,
                                bool UseNewFilename) {
@@ -49,9 +64,20 @@ bool OrvPicture::SaveFreeImage(QString& StrFilePath, int32_t Quality, int32_t FI
     }
     BeginBusy();
     QCoreApplication::processEvents();
-    const SaveResult result = m_saver.Save(m_document.Source(), StrFilePath, Quality, FIFType);
+    const int32_t format = PictureSaver::FormatFor(StrFilePath, FIFType);
+    SaveResult result;
+    if (SavesAsCopy(format) && IsSameFile(StrFilePath, CurrentFile())) {
+        result.ok = true;
+        result.format = format;
+    } else if (SavesAsCopy(format)) {
+        result = m_saver.CopyFile(CurrentFile(), StrFilePath, format);
+    } else {
+        result = m_saver.Save(m_document.Source(), StrFilePath, Quality, FIFType,
+                              &m_document.Metadata());
+    }
     if (result.ok && UseNewFilename) {
         m_document.SetCurrentFile(StrFilePath);
+        m_document.SetEdited(false);
         emit FileChange(CurrentFile());
     }
     if (!result.ok) {

@@ -12,8 +12,36 @@
 
 namespace orv {
 
+namespace {
+
+// FreeImage's image types with an alpha channel besides 32-bit bitmaps.
+constexpr int32_t kTypeBitmap = 1;
+constexpr int32_t kTypeRgba16 = 10;
+constexpr int32_t kTypeRgbaFloat = 12;
+
+bool SourceHadAlpha(const modFreeImage::DecodeResult& result) {
+    return result.hasTransparency ||
+           (result.sourceImageType == kTypeBitmap && result.sourceBitsPerPixel == 32) ||
+           result.sourceImageType == kTypeRgba16 || result.sourceImageType == kTypeRgbaFloat;
+}
+
+PictureMetadata MetadataOf(const modFreeImage::DecodeResult& result) {
+    const auto bytes = [](const std::string& block) {
+        return QByteArray(block.data(), static_cast<qsizetype>(block.size()));
+    };
+    PictureMetadata metadata;
+    metadata.exif = bytes(result.exif);
+    metadata.icc = bytes(result.icc);
+    metadata.xmp = bytes(result.xmp);
+    metadata.comment = bytes(result.comment);
+    return metadata;
+}
+
+} // namespace
+
 void PictureDocument::SetSource(Picture picture, bool commit) {
     m_source = std::move(picture);
+    m_edited = true;
     if (commit) {
         Commit();
     }
@@ -66,6 +94,7 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
         }
         m_currentFile = path;
         usedFormat = result.format;
+        Loaded(result.format, SourceHadAlpha(result), MetadataOf(result));
         return true;
     } catch (const std::exception&) {
         SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
@@ -104,7 +133,15 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
     // conversion to the control's pixel layout.
     m_source = ToPlainPicture(image, BackColorRgb);
     m_currentFile = path;
+    Loaded(-1, image.hasAlphaChannel(), {});
     return true;
+}
+
+void PictureDocument::Loaded(int32_t format, bool hadTransparency, PictureMetadata metadata) {
+    m_edited = false;
+    m_loadedFormat = format;
+    m_hadTransparency = hadTransparency;
+    m_metadata = std::move(metadata);
 }
 
 Picture PictureDocument::LoadErrorPicture() {

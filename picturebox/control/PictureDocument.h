@@ -5,6 +5,7 @@
 // batch tool uses it as it stands, so both load and commit pictures with the same code.
 
 #include "picturebox/control/Picture.h"
+#include "picturebox/control/PictureSaver.h"
 #include "picturebox/format/PictureDecoder.h"
 
 #include <QString>
@@ -25,11 +26,27 @@ public:
 
     // Replaces the source picture; with commit it becomes a plain RGB32 copy of its own (the
     // commit step), otherwise the given picture is kept as it is.
+    // Both count as an edit.
     void SetSource(Picture picture, bool commit);
 
     // Hands the source picture over and leaves the document without one, so that a caller
     // holding the only reference may change its pixels in place before setting it back.
-    Picture TakeSource() { return std::move(m_source); }
+    Picture TakeSource() {
+        m_edited = true;
+        return std::move(m_source);
+    }
+
+    // True when the picture was changed since it was loaded or saved: every replacement of the
+    // source sets it, a load and a save clear it.
+    bool Edited() const { return m_edited && HasPicture(); }
+    void SetEdited(bool edited) { m_edited = edited; }
+
+    // What the last load found in the file: the format it was decoded with (-1 for the system
+    // loader), whether it had an alpha channel (lost in the committed picture), and its
+    // metadata blocks.
+    int32_t LoadedFormat() const { return m_loadedFormat; }
+    bool HadTransparency() const { return m_hadTransparency; }
+    const PictureMetadata& Metadata() const { return m_metadata; }
 
     // The commit step: the source becomes a plain RGB32 picture that shares nothing with
     // pictures handed out before. Leaves the picture in place when the copy cannot be made.
@@ -70,8 +87,14 @@ public:
     static Picture LoadErrorPicture();
 
 private:
+    void Loaded(int32_t format, bool hadTransparency, PictureMetadata metadata);
+
     Picture m_source;
     QString m_currentFile;
+    bool m_edited = false;
+    int32_t m_loadedFormat = -1;
+    bool m_hadTransparency = false;
+    PictureMetadata m_metadata;
     int32_t m_lastErrorCode = 0;
     QString m_lastErrorDescription;
     int32_t m_lastErrorFlag = 0;

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
@@ -33,6 +36,13 @@ SaveResult Failure(int32_t code, const QString& description, int32_t flag, int32
     return result;
 }
 
+QString SystemReason(int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+        return QString::fromLatin1(kTextDiskFull);
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // A 24-bit FreeImage image with the picture's pixels, the fourth byte dropped. FreeImage keeps
 // its rows bottom-up, the picture top-down, so picture row y becomes FreeImage scan line
 // height - 1 - y.
@@ -55,47 +65,280 @@ FreeImagePtr ImageFromPicture(const Picture& picture) {
     return image;
 }
 
-// Creates a new empty file beside target (same folder, so the rename stays on one file
-// system) and returns its local path; empty when none can be made. The file is created with
-// the usual mode (0666 less the umask) so that a new target gets ordinary permissions.
-QByteArray NewTemporaryBeside(const QByteArray& target) {
-    const int slash = target.lastIndexOf('/');
-    const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
-    const QByteArray name = slash >= 0 ? target.mid(slash + 1) : target;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate =
-            folder + '.' + name.left(40) + '.' +
-            QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
-        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST) {
-            return {};
-        }
-    }
-    return {};
-}
-
-// Flushes the written file to the disk so that the rename never exposes a file whose data
-// is not yet stored.
-bool SyncFile(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+bool SetBlock(FIBITMAP* image, FREE_IMAGE_MDMODEL model, const char* key, FREE_IMAGE_MDTYPE type,
+              const QByteArray& value) {
+    FITAG* tag = FreeImage_CreateTag();
+    if (tag == nullptr) {
         return false;
     }
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
+    // An ASCII value is stored with its closing zero, as FreeImage's readers store it.
+    const QByteArray stored = type == FIDT_ASCII ? value + '\0' : value;
+    const bool ok = FreeImage_SetTagKey(tag, key) && FreeImage_SetTagType(tag, type) &&
+                    FreeImage_SetTagCount(tag, static_cast<DWORD>(stored.size())) &&
+                    FreeImage_SetTagLength(tag, static_cast<DWORD>(stored.size())) &&
+                    FreeImage_SetTagValue(tag, stored.constData()) &&
+                    FreeImage_SetMetadata(model, image, key, tag);
+    FreeImage_DeleteTag(tag);
     return ok;
+}
+
+// Hands the metadata to FreeImage, which writes what the target format holds and leaves out
+// the rest (EXIF goes into JPEG files; profiles, XMP and comments into JPEG, PNG and TIFF).
+void AttachMetadata(FIBITMAP* image, const PictureMetadata& metadata) {
+    if (!metadata.exif.isEmpty()) {
+        SetBlock(image, FIMD_EXIF_RAW, "ExifRaw", FIDT_BYTE, metadata.exif);
+    }
+    if (!metadata.icc.isEmpty()) {
+        FreeImage_CreateICCProfile(image, const_cast<char*>(metadata.icc.constData()),
+                                   static_cast<long>(metadata.icc.size()));
+    }
+    if (!metadata.xmp.isEmpty()) {
+        SetBlock(image, FIMD_XMP, "XMLPacket", FIDT_ASCII, metadata.xmp);
+    }
+    if (!metadata.comment.isEmpty()) {
+        SetBlock(image, FIMD_COMMENTS, "Comment", FIDT_ASCII, metadata.comment);
+    }
+}
+
+// The temporary file being written, for the signal handler of the batch tool: a fixed buffer
+// and a flag, since a handler may not allocate or take locks.
+char g_activeTemporary[4096];
+std::atomic<bool> g_temporaryActive{false};
+
+void RemoveActiveTemporary(int signalNumber) {
+    if (g_temporaryActive.load()) {
+        ::unlink(g_activeTemporary);
+    }
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// One replacement of a target file: the temporary file beside it, written through its
+// descriptor, then renamed over the target. The first error of any step is kept; a
+// replacement that is not committed removes its temporary file.
+class Replacement {
+public:
+    Replacement(const QString& path, const PictureSaver::WriteBytes& write) : m_write(write) {
+        // A link is followed, so that the file it points to is replaced and the link stays.
+        const QFileInfo info(path);
+        const QString finalPath =
+            info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+        m_target = QFile::encodeName(finalPath);
+    }
+
+    ~Replacement() { Abandon(); }
+
+    // Checks the target and creates the temporary file. On failure the result says why.
+    bool Begin(SaveResult& failure, int32_t format) {
+        m_exists = ::stat(m_target.constData(), &m_existing) == 0;
+        // A file without its owner's write permission is read-only for every user, root
+        // included, as it is for a delete; the kernel's answer covers the others.
+        if (m_exists && (!(m_existing.st_mode & S_IWUSR) ||
+                         (::access(m_target.constData(), W_OK) != 0 && errno != ENOENT))) {
+            failure = Failure(kErrReadOnlyFile, QString::fromLatin1(kTextReadOnlyFile),
+                              modFreeImage::kFlagWarning, format);
+            return false;
+        }
+        const int slash = m_target.lastIndexOf('/');
+        const QByteArray folder = slash >= 0 ? m_target.left(slash + 1) : QByteArray();
+        const QByteArray name = slash >= 0 ? m_target.mid(slash + 1) : m_target;
+        int error = 0;
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            const QByteArray candidate =
+                folder + '.' + name.left(40) + '.' +
+                QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+            if (candidate.size() >= static_cast<qsizetype>(sizeof(g_activeTemporary))) {
+                error = ENAMETOOLONG;
+                break;
+            }
+            std::memcpy(g_activeTemporary, candidate.constData(),
+                        static_cast<size_t>(candidate.size()) + 1);
+            g_temporaryActive = true;
+            // Private until it is complete; its final mode is set through the descriptor.
+            m_fd = ::open(candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+            if (m_fd >= 0) {
+                m_temporary = candidate;
+            } else {
+                g_temporaryActive = false;
+                error = errno;
+                if (error != EEXIST) {
+                    break;
+                }
+            }
+        }
+        if (m_fd < 0) {
+            const QString where =
+                QFile::decodeName(folder.isEmpty() ? QByteArray(".") : folder.chopped(1));
+            failure = Failure(kErrSaveFailed,
+                              QStringLiteral("Cannot write to the folder \"") + where +
+                                  QStringLiteral("\": ") + SystemReason(error),
+                              modFreeImage::kFlagCritical, format);
+            return false;
+        }
+        return true;
+    }
+
+    int Descriptor() const { return m_fd; }
+
+    // Writes all bytes through the write call; false (and the error kept) when any fails.
+    bool Write(const void* data, size_t size) {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0 && m_error == 0) {
+            const ssize_t written = m_write(m_fd, bytes, size);
+            if (written < 0) {
+                if (errno != EINTR) {
+                    m_error = errno;
+                }
+            } else if (written == 0) {
+                m_error = EIO;
+            } else {
+                bytes += written;
+                size -= static_cast<size_t>(written);
+            }
+        }
+        return m_error == 0;
+    }
+
+    // Records a failure; 0 stands for the encoder's own refusal, which has no system reason.
+    void Fail(int error) {
+        if (m_error == 0) {
+            m_error = error != 0 ? error : kEncoderRefused;
+        }
+    }
+    static constexpr int kEncoderRefused = -1;
+    int Error() const { return m_error; }
+
+    // Gives the file the target's owner and mode (a new file the usual mode), syncs, closes
+    // and renames it over the target. False when any step failed, the target untouched.
+    bool Commit() {
+        if (m_error == 0) {
+            if (m_exists) {
+                // Only root may give a file away; for others the call fails and the file
+                // stays theirs, as a file they create always is.
+                if (::geteuid() == 0 && ::fchown(m_fd, m_existing.st_uid, m_existing.st_gid) != 0) {
+                    m_error = errno;
+                }
+            }
+            const mode_t mode = m_exists ? (m_existing.st_mode & 0777) : (0666 & ~CurrentUmask());
+            if (m_error == 0 && ::fchmod(m_fd, mode) != 0) {
+                m_error = errno;
+            }
+        }
+        if (m_error == 0 && ::fsync(m_fd) != 0) {
+            m_error = errno;
+        }
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && m_error == 0) {
+            m_error = errno;
+        }
+        if (m_error == 0 && ::rename(m_temporary.constData(), m_target.constData()) != 0) {
+            m_error = errno;
+        }
+        if (m_error != 0) {
+            return false;
+        }
+        g_temporaryActive = false;
+        m_temporary.clear();
+        SyncFolder();
+        return true;
+    }
+
+private:
+    void Abandon() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (!m_temporary.isEmpty()) {
+            ::unlink(m_temporary.constData());
+            g_temporaryActive = false;
+            m_temporary.clear();
+        }
+    }
+
+    // The rename itself reaches the disk with the folder; a failure here loses nothing.
+    void SyncFolder() const {
+        const int slash = m_target.lastIndexOf('/');
+        const QByteArray folder = slash > 0 ? m_target.left(slash) : QByteArray(".");
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+    const PictureSaver::WriteBytes& m_write;
+    QByteArray m_target;
+    QByteArray m_temporary;
+    struct stat m_existing {};
+    bool m_exists = false;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// FreeImage's I/O callbacks over the replacement's descriptor; a failed call is recorded, so
+// that a write FreeImage does not check (the last one, at the end of a file) still counts.
+unsigned DLL_CALLCONV WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    auto* replacement = static_cast<Replacement*>(handle);
+    return replacement->Write(buffer, static_cast<size_t>(size) * count) ? count : 0;
+}
+
+unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    auto* replacement = static_cast<Replacement*>(handle);
+    if (size == 0) {
+        return 0;
+    }
+    const ssize_t got =
+        ::read(replacement->Descriptor(), buffer, static_cast<size_t>(size) * count);
+    if (got < 0) {
+        replacement->Fail(errno);
+        return 0;
+    }
+    return static_cast<unsigned>(static_cast<size_t>(got) / size);
+}
+
+int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
+    auto* replacement = static_cast<Replacement*>(handle);
+    if (::lseek(replacement->Descriptor(), offset, origin) < 0) {
+        replacement->Fail(errno);
+        return -1;
+    }
+    return 0;
+}
+
+long DLL_CALLCONV TellProc(fi_handle handle) {
+    auto* replacement = static_cast<Replacement*>(handle);
+    return static_cast<long>(::lseek(replacement->Descriptor(), 0, SEEK_CUR));
+}
+
+SaveResult Written(Replacement& replacement, bool encoderOk, int32_t format) {
+    if (!encoderOk) {
+        replacement.Fail(0);
+    }
+    if (!replacement.Commit()) {
+        const QString reason = replacement.Error() == Replacement::kEncoderRefused
+                                   ? QString::fromLatin1(kTextSaveFailed)
+                                   : SystemReason(replacement.Error());
+        return Failure(kErrSaveFailed, reason, modFreeImage::kFlagCritical, format);
+    }
+    SaveResult result;
+    result.ok = true;
+    result.format = format;
+    return result;
 }
 
 } // namespace
 
 PictureSaver::PictureSaver()
-    : m_write([](int32_t format, FIBITMAP* image, const char* path, int32_t flags) {
-          return FreeImage_Save(static_cast<FREE_IMAGE_FORMAT>(format), image, path, flags) != 0;
-      }) {}
+    : m_write([](int fd, const void* data, size_t size) { return ::write(fd, data, size); }) {}
 
 int32_t PictureSaver::FormatFor(const QString& path, int32_t fifType) {
     if (fifType != -1) {
@@ -105,7 +348,7 @@ int32_t PictureSaver::FormatFor(const QString& path, int32_t fifType) {
 }
 
 SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32_t quality,
-                              int32_t fifType) const {
+                              int32_t fifType, const PictureMetadata* metadata) const {
     if (picture.isNull()) {
         return Failure(kErrNoPicture, QString::fromLatin1(kTextNoPicture),
                        modFreeImage::kFlagWarning, -1);
@@ -118,8 +361,6 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
                            QStringLiteral(")"),
                        modFreeImage::kFlagWarning, format);
     }
-    const SaveResult failed = Failure(kErrSaveFailed, QString::fromLatin1(kTextSaveFailed),
-                                      modFreeImage::kFlagCritical, format);
     try {
         FreeImagePtr image24 = ImageFromPicture(picture);
         if (!image24) {
@@ -127,36 +368,59 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
                            QString::fromLatin1(modFreeImage::kTextConvertBitmap),
                            modFreeImage::kFlagWarning, format);
         }
-        // A link is followed, so that the file it points to is replaced and the link stays.
-        const QFileInfo info(path);
-        const QString finalPath =
-            info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-        const QByteArray target = QFile::encodeName(finalPath);
-        const QByteArray temporary = NewTemporaryBeside(target);
-        if (temporary.isEmpty()) {
-            return failed;
+        if (metadata != nullptr) {
+            AttachMetadata(image24.get(), *metadata);
         }
-        bool written = m_write(format, image24.get(), temporary.constData(), quality);
+        Replacement replacement(path, m_write);
+        SaveResult failure;
+        if (!replacement.Begin(failure, format)) {
+            return failure;
+        }
+        FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+        const bool encoded =
+            FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), image24.get(), &io,
+                                   static_cast<fi_handle>(&replacement), quality) != 0;
         image24.reset();
-        if (written) {
-            struct stat existing {};
-            if (::stat(target.constData(), &existing) == 0) {
-                ::chmod(temporary.constData(), existing.st_mode & 07777);
-            }
-            written =
-                SyncFile(temporary) && ::rename(temporary.constData(), target.constData()) == 0;
-        }
-        if (!written) {
-            ::unlink(temporary.constData());
-            return failed;
-        }
-        SaveResult result;
-        result.ok = true;
-        result.format = format;
-        return result;
+        return Written(replacement, encoded, format);
     } catch (const std::exception&) {
         return Failure(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
                        modFreeImage::kFlagCritical, format);
+    }
+}
+
+SaveResult PictureSaver::CopyFile(const QString& source, const QString& path,
+                                  int32_t format) const {
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return Failure(kErrSaveFailed, SystemReason(errno), modFreeImage::kFlagCritical, format);
+    }
+    Replacement replacement(path, m_write);
+    SaveResult failure;
+    if (!replacement.Begin(failure, format)) {
+        ::close(in);
+        return failure;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            replacement.Fail(errno);
+            break;
+        }
+        if (got == 0 || !replacement.Write(buffer, static_cast<size_t>(got))) {
+            break;
+        }
+    }
+    ::close(in);
+    return Written(replacement, true, format);
+}
+
+void PictureSaver::RemoveTemporaryOnSignals() {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signalNumber, RemoveActiveTemporary);
     }
 }
 

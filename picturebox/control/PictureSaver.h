@@ -1,25 +1,30 @@
 #pragma once
 // Writes a picture to a file through FreeImage, without any window, so that the control and the
 // batch tool save with the same code. The picture is written at its natural size as 24 bits a
-// pixel. The file is first written to a new temporary file in the target's folder and renamed
-// over the target only when FreeImage reports success, so a failed or interrupted save leaves
-// an existing file as it was; a replaced file keeps its permission bits.
+// pixel. The file is first written to a new temporary file in the target's folder, created
+// exclusively and written through its own descriptor; every write, the sync and the close are
+// checked, and only when all of them succeeded is it renamed over the target. So a failed,
+// full-disk or interrupted save leaves an existing file byte for byte as it was; a replaced
+// file keeps its permission bits and, where the saver may set it, its owner.
 
 #include "picturebox/control/Picture.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
-
-struct FIBITMAP;
+#include <sys/types.h>
 
 namespace orv {
 
 // Error numbers and texts of a save (the flag is the message-box icon a caller should use).
 inline constexpr int32_t kErrNoPicture = 400;
 inline constexpr int32_t kErrSaveFailed = 900;
+inline constexpr int32_t kErrReadOnlyFile = 75;
 inline constexpr const char* kTextNoPicture = "There is no picture to save";
 inline constexpr const char* kTextSaveFailed = "Unable to save picture, unknown error";
+inline constexpr const char* kTextReadOnlyFile = "File is Read Only";
+inline constexpr const char* kTextDiskFull = "Disk full";
 
 struct SaveResult {
     bool ok = false;
@@ -29,12 +34,24 @@ struct SaveResult {
     int32_t errorFlag = 0;
 };
 
+// Metadata blocks of the picture a save replaces, attached to the written file where its format
+// holds them. Each is empty when the original had none.
+struct PictureMetadata {
+    QByteArray exif; // the raw EXIF block as a JPEG APP1 segment carries it ("Exif\0\0" first)
+    QByteArray icc;  // the ICC colour profile
+    QByteArray xmp;  // the XMP packet
+    QByteArray comment;
+
+    bool IsEmpty() const {
+        return exif.isEmpty() && icc.isEmpty() && xmp.isEmpty() && comment.isEmpty();
+    }
+};
+
 class PictureSaver {
 public:
-    // The call that writes a FreeImage image to a path (FreeImage_Save by default); tests put
-    // in one that fails part-way.
-    using WriteFunction =
-        std::function<bool(int32_t format, FIBITMAP* image, const char* path, int32_t flags)>;
+    // The call that writes bytes to the temporary file (::write by default); tests put in one
+    // that fails part-way, as a full disk does. It answers as ::write does, errno included.
+    using WriteBytes = std::function<ssize_t(int fd, const void* data, size_t size)>;
 
     PictureSaver();
 
@@ -43,16 +60,26 @@ public:
     static int32_t FormatFor(const QString& path, int32_t fifType);
 
     // Saves the picture to path. quality is FreeImage's flags argument for every format (for
-    // JPEG the quality in percent). Errors: 400 no picture, 101 format unknown, 170 the pixels
-    // could not be handed to FreeImage, 900 FreeImage could not write the file (also when the
-    // temporary file cannot be made or renamed), 500 anything unexpected.
-    SaveResult Save(const Picture& picture, const QString& path, int32_t quality,
-                    int32_t fifType) const;
+    // JPEG the quality in percent); metadata, when given, is attached where the format holds
+    // it. Errors: 400 no picture, 101 format unknown, 170 the pixels could not be handed to
+    // FreeImage, 75 the target is read-only, 900 the file could not be written (with the
+    // system's reason, "Disk full" for a full disk, or the folder that cannot be written), 500
+    // anything unexpected.
+    SaveResult Save(const Picture& picture, const QString& path, int32_t quality, int32_t fifType,
+                    const PictureMetadata* metadata = nullptr) const;
 
-    void SetWriteFunction(WriteFunction write) { m_write = std::move(write); }
+    // Replaces path with an exact copy of the file source, with the same care as Save; format
+    // is only reported back.
+    SaveResult CopyFile(const QString& source, const QString& path, int32_t format) const;
+
+    void SetWriteBytes(WriteBytes write) { m_write = std::move(write); }
+
+    // Makes SIGINT, SIGTERM and SIGHUP remove a temporary file that is being written before
+    // the process ends as the signal would end it (for the batch tool).
+    static void RemoveTemporaryOnSignals();
 
 private:
-    WriteFunction m_write;
+    WriteBytes m_write;
 };
 
 } // namespace orv

@@ -4,6 +4,7 @@
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/FreeImageStream.h"
 #include "picturebox/format/InputGuards.h"
+#include "picturebox/format/PictureMetadata.h"
 #include "picturebox/format/modFreeImage.h"
 
 #include <FreeImage.h>
@@ -118,6 +119,12 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
         result.format = fif;
         result.sourceBitsPerPixel = static_cast<int32_t>(FreeImage_GetBPP(dib.get()));
         result.sourceImageType = static_cast<int32_t>(FreeImage_GetImageType(dib.get()));
+        format::MetadataBlocks metadata = format::ReadMetadata(dib.get());
+        result.hasTransparency = metadata.transparent;
+        result.exif = std::move(metadata.exif);
+        result.icc = std::move(metadata.icc);
+        result.xmp = std::move(metadata.xmp);
+        result.comment = std::move(metadata.comment);
         return result;
     } catch (const std::bad_alloc&) {
         return ConvertFailure();

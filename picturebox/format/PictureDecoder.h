@@ -47,6 +47,14 @@ struct DecodeResult {
     int32_t format = -1;
     int32_t sourceBitsPerPixel = 0;
     int32_t sourceImageType = 0;
+    // Whether the file had transparent pixels, and its metadata blocks as they are written
+    // back on a save (the EXIF block's orientation already set to 1, since the pixels are kept
+    // as stored); empty when the file had none.
+    bool hasTransparency = false;
+    std::string exif;
+    std::string icc;
+    std::string xmp;
+    std::string comment;
 
     bool Ok() const { return errorCode == 0; }
 };

@@ -263,9 +263,13 @@ modFreeImage::DecodeResult DecoderProcess::Exchange(const std::string& path,
         std::memcpy(&reply, message.data(), sizeof(reply));
     }
     const size_t fdsExpected = reply.errorCode == 0 && reply.inOfferedBlock == 0 ? 1 : 0;
+    uint64_t metadataLength = 0;
+    for (const uint32_t length : reply.metadataLengths) {
+        metadataLength += length;
+    }
     if (message.size() < sizeof(reply) ||
-        reply.descriptionLength != message.size() - sizeof(reply) || fds.size() != fdsExpected ||
-        (reply.inOfferedBlock != 0 && offered.fd < 0)) {
+        uint64_t{reply.descriptionLength} + metadataLength != message.size() - sizeof(reply) ||
+        fds.size() != fdsExpected || (reply.inOfferedBlock != 0 && offered.fd < 0)) {
         CloseAll(fds);
         return Unsafe(reply.errorCode == kReplyOutOfMemory ? kTextUnsafeMemory : kTextUnsafeCrash);
     }
@@ -294,6 +298,14 @@ modFreeImage::DecodeResult DecoderProcess::Exchange(const std::string& path,
     result.format = reply.format;
     result.sourceBitsPerPixel = reply.sourceBitsPerPixel;
     result.sourceImageType = reply.sourceImageType;
+    result.hasTransparency = reply.hasTransparency != 0;
+    const char* block =
+        reinterpret_cast<const char*>(message.data()) + sizeof(reply) + reply.descriptionLength;
+    std::string* blocks[] = {&result.exif, &result.icc, &result.xmp, &result.comment};
+    for (size_t i = 0; i < 4; ++i) {
+        blocks[i]->assign(block, reply.metadataLengths[i]);
+        block += reply.metadataLengths[i];
+    }
     return result;
 }
 

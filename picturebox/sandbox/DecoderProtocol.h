@@ -6,8 +6,9 @@
 // picture, the viewer sends a DecodeRequest followed in the same message by the name (the path,
 // used for the extension fallback and the error text), with the file attached as an open
 // descriptor and, after it, the memory file of the last freed picture to decode into again.
-// The helper answers with a DecodeReply followed by the error description; on success the
-// pixels are in the offered memory file, or come along in a new sealed one.
+// The helper answers with a DecodeReply followed by the error description and then the
+// picture's metadata blocks (EXIF, ICC, XMP, comment, each as long as the reply says); on
+// success the pixels are in the offered memory file, or come along in a new sealed one.
 //
 // Test hooks: when the helper was started with ORV_DECODER_TEST_HOOKS=1 in its environment, a
 // picture file whose content starts with "ORV-TEST-HOOK " followed by abort, loop or allocate
@@ -69,6 +70,9 @@ struct DecodeReply {
     uint32_t descriptionLength = 0;
     // The pixels are in the offered memory file (no descriptor comes back).
     uint32_t inOfferedBlock = 0;
+    uint32_t hasTransparency = 0;
+    // Lengths of the metadata blocks after the description: EXIF, ICC, XMP, comment.
+    uint32_t metadataLengths[4] = {};
 };
 
 } // namespace orv::sandbox

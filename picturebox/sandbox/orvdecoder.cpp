@@ -59,11 +59,28 @@ private:
     size_t m_size = 0;
 };
 
-bool SendReply(sandbox::DecodeReply reply, const std::string& description, int pixelsFd = -1) {
+bool SendReply(sandbox::DecodeReply reply, const std::string& description, int pixelsFd = -1,
+               const modFreeImage::DecodeResult* metadata = nullptr) {
     reply.descriptionLength = static_cast<uint32_t>(description.size());
-    std::vector<uint8_t> message(sizeof(reply) + description.size());
+    std::string blocks;
+    if (metadata != nullptr) {
+        // Blocks are sent in order while they fit in one message; one that does not fit is
+        // left out (the save then goes without it).
+        size_t room = sandbox::kMaxMessage - sizeof(reply) - description.size();
+        const std::string* parts[] = {&metadata->exif, &metadata->icc, &metadata->xmp,
+                                      &metadata->comment};
+        for (size_t i = 0; i < 4; ++i) {
+            if (parts[i]->size() <= room) {
+                reply.metadataLengths[i] = static_cast<uint32_t>(parts[i]->size());
+                blocks += *parts[i];
+                room -= parts[i]->size();
+            }
+        }
+    }
+    std::vector<uint8_t> message(sizeof(reply) + description.size() + blocks.size());
     std::memcpy(message.data(), &reply, sizeof(reply));
     std::memcpy(message.data() + sizeof(reply), description.data(), description.size());
+    std::memcpy(message.data() + sizeof(reply) + description.size(), blocks.data(), blocks.size());
     const int fds[] = {pixelsFd};
     return sandbox::SendMessage(sandbox::kChannelFd, message.data(), message.size(),
                                 std::span<const int>(fds, pixelsFd >= 0 ? 1 : 0));
@@ -116,7 +133,8 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     reply.sourceImageType = result.sourceImageType;
     reply.width = result.pixels.Width();
     reply.height = result.pixels.Height();
-    return SendReply(reply, {}, offered ? -1 : pixelsFd);
+    reply.hasTransparency = result.hasTransparency ? 1 : 0;
+    return SendReply(reply, {}, offered ? -1 : pixelsFd, &result);
 }
 
 uint64_t MemoryLimitArgument(int argc, char** argv) {

@@ -12,7 +12,9 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,27 +182,153 @@ TEST_F(PictureSave, UseNewFilenameFalseKeepsTheCurrentFileAndRaisesOnlySaveImage
     EXPECT_EQ(saves[0][1].toInt(), FIF_PNG);
 }
 
-TEST_F(PictureSave, FailedWriteLeavesTheExistingFileByteIdenticalAndNoTemporaryFile) {
-    const QString target = Path(QStringLiteral("precious.png"));
-    const QByteArray original("the original bytes of the file");
-    WriteAll(target, original);
-    control.Saver().SetWriteFunction([](int32_t, FIBITMAP*, const char* path, int32_t) {
-        // Half a file, then the write fails (as a full disk would end it).
-        QFile part(QFile::decodeName(path));
-        part.open(QIODevice::WriteOnly);
-        part.write("\x89PNG partial");
-        return false;
-    });
+// A write layer that passes the first `allowed` calls through and then fails as a full disk
+// does; it counts the calls it saw.
+struct FullDisk {
+    int allowed = 0;
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
+    PictureSaver::WriteBytes Layer() const {
+        return [allowed = allowed, calls = calls](int fd, const void* data, size_t size) {
+            if ((*calls)++ >= allowed) {
+                errno = ENOSPC;
+                return ssize_t{-1};
+            }
+            return ::write(fd, data, size);
+        };
+    }
+};
+
+TEST_F(PictureSave, AFullDiskAtAnyWriteLeavesTheOriginalByteIdenticalAndNoTemporaryFile) {
+    // Each format fails at its first write and at its last one (which FreeImage itself does
+    // not check when it ends a file).
+    for (const char* name : {"precious.png", "precious.jpg", "precious.tif", "precious.bmp"}) {
+        const QString target = Path(QString::fromLatin1(name));
+        const QByteArray original("the original bytes of the file");
+        WriteAll(target, original);
+        FullDisk counting{1 << 30};
+        control.Saver().SetWriteBytes(counting.Layer());
+        QString probe = Path(QStringLiteral("probe.") + QFileInfo(target).suffix());
+        ASSERT_TRUE(control.SaveFreeImage(probe, 85, -1, false)) << name;
+        ASSERT_TRUE(QFile::remove(probe));
+        const int writes = *counting.calls;
+        ASSERT_GT(writes, 0) << name;
+        for (const int allowed : {0, writes - 1}) {
+            control.Saver().SetWriteBytes(FullDisk{allowed}.Layer());
+            QString path = target;
+            EXPECT_FALSE(control.SaveFreeImage(path)) << name << " " << allowed;
+            EXPECT_EQ(control.LastErrorCode(), 900);
+            EXPECT_EQ(control.LastErrorDescription(), QStringLiteral("Disk full"));
+            EXPECT_EQ(control.LastErrorFlag(), 16);
+            EXPECT_EQ(ReadAll(target), original) << name << " " << allowed;
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList({QString::fromLatin1(name)}))
+                << name << " " << allowed;
+            EXPECT_NE(control.CurrentFile(), target);
+        }
+        ASSERT_TRUE(QFile::remove(target));
+    }
+}
+
+TEST_F(PictureSave, AReadOnlyFileIsRefusedAndAMissingFolderIsNamed) {
+    const QString target = Path(QStringLiteral("locked.png"));
+    WriteAll(target, QByteArray("old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
     QString path = target;
     EXPECT_FALSE(control.SaveFreeImage(path));
+    EXPECT_EQ(control.LastErrorCode(), 75);
+    EXPECT_EQ(control.LastErrorDescription(), QStringLiteral("File is Read Only"));
+    EXPECT_EQ(ReadAll(target), QByteArray("old"));
+
+    const QString folder = Path(QStringLiteral("gone"));
+    QString inMissing = folder + QStringLiteral("/new.png");
+    EXPECT_FALSE(control.SaveFreeImage(inMissing));
     EXPECT_EQ(control.LastErrorCode(), 900);
-    EXPECT_EQ(control.LastErrorDescription(),
-              QStringLiteral("Unable to save picture, unknown error"));
-    EXPECT_EQ(control.LastErrorFlag(), 16);
-    EXPECT_EQ(ReadAll(target), original);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"precious.png"}));
-    EXPECT_NE(control.CurrentFile(), target);
+    EXPECT_EQ(control.LastErrorDescription(), QStringLiteral("Cannot write to the folder \"") +
+                                                  folder +
+                                                  QStringLiteral("\": No such file or directory"));
+}
+
+TEST_F(PictureSave, SavingAsRootKeepsTheOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const QString target = Path(QStringLiteral("theirs.png"));
+    WriteAll(target, QByteArray("old"));
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 4321, 4322), 0);
+    QString path = target;
+    ASSERT_TRUE(control.SaveFreeImage(path));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+}
+
+// A raw EXIF block (as a JPEG carries it) whose only tag is the orientation.
+QByteArray ExifWithOrientation(uint8_t orientation) {
+    return QByteArray("Exif\0\0II\x2a\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24) +
+           QByteArray(1, static_cast<char>(orientation)) + QByteArray(7, '\0');
+}
+
+void PutTag(FIBITMAP* dib, FREE_IMAGE_MDMODEL model, const char* key, FREE_IMAGE_MDTYPE type,
+            const QByteArray& value) {
+    FITAG* tag = FreeImage_CreateTag();
+    FreeImage_SetTagKey(tag, key);
+    FreeImage_SetTagType(tag, type);
+    FreeImage_SetTagCount(tag, static_cast<DWORD>(value.size()));
+    FreeImage_SetTagLength(tag, static_cast<DWORD>(value.size()));
+    FreeImage_SetTagValue(tag, value.constData());
+    FreeImage_SetMetadata(model, dib, key, tag);
+    FreeImage_DeleteTag(tag);
+}
+
+QByteArray TagOf(FIBITMAP* dib, FREE_IMAGE_MDMODEL model, const char* key) {
+    FITAG* tag = nullptr;
+    if (!FreeImage_GetMetadata(model, dib, key, &tag) || tag == nullptr) {
+        return {};
+    }
+    return QByteArray(static_cast<const char*>(FreeImage_GetTagValue(tag)),
+                      static_cast<qsizetype>(FreeImage_GetTagLength(tag)));
+}
+
+TEST_F(PictureSave, AnUneditedPictureIsNotEncodedAgainAndAnEditedOneKeepsItsMetadata) {
+    const QString original = Path(QStringLiteral("camera.jpg"));
+    const QByteArray profile("a colour profile of the camera");
+    {
+        FIBITMAP* dib = FreeImage_Allocate(16, 8, 24);
+        ASSERT_NE(dib, nullptr);
+        PutTag(dib, FIMD_EXIF_RAW, "ExifRaw", FIDT_BYTE, ExifWithOrientation(6));
+        PutTag(dib, FIMD_COMMENTS, "Comment", FIDT_ASCII, QByteArray("holiday", 8));
+        FreeImage_CreateICCProfile(dib, const_cast<char*>(profile.constData()), profile.size());
+        ASSERT_TRUE(FreeImage_Save(FIF_JPEG, dib, QFile::encodeName(original).constData(), 92));
+        FreeImage_Unload(dib);
+    }
+    const QByteArray bytes = ReadAll(original);
+    ASSERT_TRUE(control.LoadFreeImage(original, -1, true));
+    EXPECT_FALSE(control.Edited());
+
+    QString same = original;
+    ASSERT_TRUE(control.SaveFreeImage(same, 50));
+    EXPECT_EQ(ReadAll(original), bytes);
+    QString copy = Path(QStringLiteral("copy.jpg"));
+    ASSERT_TRUE(control.SaveFreeImage(copy, 50));
+    EXPECT_EQ(ReadAll(copy), bytes);
+    EXPECT_EQ(control.CurrentFile(), copy);
+
+    control.Invert();
+    EXPECT_TRUE(control.Edited());
+    QString edited = Path(QStringLiteral("edited.jpg"));
+    ASSERT_TRUE(control.SaveFreeImage(edited, 90));
+    EXPECT_FALSE(control.Edited());
+    EXPECT_NE(ReadAll(edited), bytes);
+    FIBITMAP* back = FreeImage_Load(FIF_JPEG, QFile::encodeName(edited).constData(), 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(TagOf(back, FIMD_EXIF_RAW, "ExifRaw"), ExifWithOrientation(1));
+    EXPECT_EQ(TagOf(back, FIMD_COMMENTS, "Comment").left(7), QByteArray("holiday"));
+    const FIICCPROFILE* icc = FreeImage_GetICCProfile(back);
+    ASSERT_NE(icc, nullptr);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(icc->data), static_cast<qsizetype>(icc->size)),
+              profile);
+    FreeImage_Unload(back);
 }
 
 TEST_F(PictureSave, UnwritableFolderFailsWithoutTouchingTheFile) {
