@@ -234,8 +234,11 @@ void frmMain::SetToolbarEnabled(const QString& key, bool enabled) {
         {QStringLiteral("rotate_left"), QStringLiteral("mnuRotateLeft")},
         {QStringLiteral("rotate_right"), QStringLiteral("mnuRotateRight")}};
     const QString command = kButtonCommands.value(key);
+    // Read-only mode keeps the save buttons off whatever else asks for them.
+    const bool saving = key == QLatin1String("save") || key == QLatin1String("saveas");
     if (QToolButton* button = ToolbarButton(key)) {
-        button->setEnabled(enabled && (command.isEmpty() || m_commands.contains(command)));
+        button->setEnabled(enabled && !(saving && m_readOnly) &&
+                           (command.isEmpty() || m_commands.contains(command)));
     }
 }
 
@@ -250,6 +253,11 @@ void frmMain::SetBackColor(uint32_t color) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    if (!MayDiscardEdits()) {
+        m_exiting = false;
+        event->ignore();
+        return;
+    }
     m_exiting = true;
     if (m_loaded) {
         Form_Unload();

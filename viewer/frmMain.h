@@ -151,6 +151,19 @@ public:
     QString CopyTargetPath;
     void mnuSave_Click();
     void mnuSaveAs_Click();
+    // What a save came to; the menu commands move the file list afterwards, the question
+    // before discarding edits does not.
+    enum class SaveOutcome { NotNeeded, Cancelled, Failed, Saved };
+    SaveOutcome SaveCurrent();
+    SaveOutcome SaveAsCurrent();
+    // Asks "Save changes to NAME?" when the picture has unsaved edits (and the option is on);
+    // false when the user cancelled or the save did not happen, so the edits must stay.
+    bool MayDiscardEdits();
+    // The file the file commands act on: the picture's file, or the file whose load failed
+    // while its error is shown.
+    QString CommandFile() const;
+    const QString& FailedFile() const { return m_failedFile; }
+    bool ReadOnlyMode() const { return m_readOnly; }
     // Copies the current file: an empty strTo asks for a folder, else CopyTargetPath is used.
     void CopyTo(QString& strTo);
     void mnuCopyTo_Click();
@@ -241,6 +254,11 @@ private:
     // True when the menu entry is enabled and shown (the keys of guarded commands test it).
     bool IsUsable(const QString& menuName) const;
     void ShowSaveError();
+    // Asks before a save that loses the loaded file's transparency; true to go on.
+    bool ConfirmTransparencyLoss(const QString& path, int32_t format);
+    // Commands that need a loaded picture off, those that act on the file on, while a failed
+    // load is shown.
+    void ApplyFailedLoadState();
     void RegisterPrintCommands();
     void RegisterAssociationCommands();
     void BuildToolbar();
@@ -297,6 +315,10 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     uint32_t m_backColor = 0x8000000C;
     bool m_clickGuard = false;
+    // The file whose load failed, while its error is shown; empty otherwise.
+    QString m_failedFile;
+    // Started with /readonly: nothing writes the user's files.
+    bool m_readOnly = false;
     bool m_exiting = false;
     bool m_loaded = false;
     bool m_zoomedWhilePressed = false;

@@ -47,6 +47,7 @@ void frmMain::RegisterCommands() {
         {QStringLiteral("mnuShowInfoBar"), [this] { mnuShowInfoBar_Click(); }},
         // These two options only carry their check mark; other commands read it.
         {QStringLiteral("mnuRecycleBinConfirmation"), [] {}},
+        {QStringLiteral("mnuAskDiscardEdits"), [] {}},
         {QStringLiteral("mnuFastWindowSizing"), [] {}},
         {QStringLiteral("mnuHideToolbar"),
          [this] {

@@ -62,30 +62,68 @@ void frmMain::ShowSaveError() {
            m_picture->LastErrorFlag());
 }
 
-void frmMain::mnuSave_Click() {
+bool frmMain::ConfirmTransparencyLoss(const QString& path, int32_t format) {
+    if (!m_picture->HadTransparency() || m_picture->SavesAsCopy(format)) {
+        return true;
+    }
+    return MsgBox(QStringLiteral("\"") + FileNameOfPath(m_picture->CurrentFile()) +
+                      QStringLiteral("\" has transparent areas.\r\n\r\nSaving it as \"") +
+                      FileNameOfPath(path) +
+                      QStringLiteral("\" fills them with the background colour.\r\n\r\n"
+                                     "Save anyway?"),
+                  kMbOKCancel | kMbExclamation | kMbDefaultButton2) == kIdOK;
+}
+
+QString frmMain::CommandFile() const {
+    return m_failedFile.isEmpty() ? m_picture->CurrentFile() : m_failedFile;
+}
+
+frmMain::SaveOutcome frmMain::SaveCurrent() {
+    // Nothing is written in read-only mode, nor over a file whose load failed (the picture
+    // shown is only a stand-in for it).
+    if (m_readOnly || !m_failedFile.isEmpty()) {
+        return SaveOutcome::Cancelled;
+    }
     SaveQuality = kDefaultSaveQuality;
     const FormatRegistry& formats = m_picture->Formats();
     const QString ext = ExtensionOfPath(m_picture->CurrentFile(), false);
     const int32_t index = formats.FreeImageGetFormatIndex(ext);
     if (!formats.FreeImageFormatCanSave(index)) {
-        mnuSaveAs_Click();
-        return;
+        return SaveAsCurrent();
+    }
+    // The file already holds what is shown: it is left byte for byte as it is.
+    if (!m_picture->Edited()) {
+        return SaveOutcome::NotNeeded;
+    }
+    QString path = m_picture->CurrentFile();
+    const int32_t format = formats.GetFIFFormatFromExtension(ext);
+    if (!ConfirmTransparencyLoss(path, format)) {
+        return SaveOutcome::Cancelled;
     }
     if (formats.FreeImageCanSetQualitySave(index)) {
         SaveQuality = AskSaveQuality(this, SaveQuality);
         if (SaveQuality < 1) {
-            return;
+            return SaveOutcome::Cancelled;
         }
     }
-    QString path = m_picture->CurrentFile();
-    if (!m_picture->SaveFreeImage(path, SaveQuality, formats.GetFIFFormatFromExtension(ext),
-                                  true)) {
+    if (!m_picture->SaveFreeImage(path, SaveQuality, format, true)) {
         ShowSaveError();
+        return SaveOutcome::Failed;
     }
-    SetListFileIndex(true);
+    return SaveOutcome::Saved;
 }
 
-void frmMain::mnuSaveAs_Click() {
+void frmMain::mnuSave_Click() {
+    const SaveOutcome outcome = SaveCurrent();
+    if (outcome == SaveOutcome::Failed || outcome == SaveOutcome::Saved) {
+        SetListFileIndex(true);
+    }
+}
+
+frmMain::SaveOutcome frmMain::SaveAsCurrent() {
+    if (m_readOnly || !m_failedFile.isEmpty()) {
+        return SaveOutcome::Cancelled;
+    }
     SaveQuality = kDefaultSaveQuality;
     const FormatRegistry& formats = m_picture->Formats();
     const QString current = m_picture->CurrentFile();
@@ -99,7 +137,7 @@ void frmMain::mnuSaveAs_Click() {
         FileDialog(formats.FreeImageSavePattern(unused, QString()), this, FolderOfPath(current),
                    QStringLiteral("Save As.."), 0, true, filterIndex, proposed);
     if (path.isEmpty()) {
-        return;
+        return SaveOutcome::Cancelled;
     }
     const QString saveExt = formats.FreeImageGetSaveExt(filterIndex);
     path = WithSaveExtension(path, saveExt);
@@ -107,34 +145,65 @@ void frmMain::mnuSaveAs_Click() {
         MsgBox(QStringLiteral("File \"") + path +
                    QStringLiteral("\"\r\n\r\nAlready exist!\r\n\r\nOverwrite?"),
                kMbOKCancel | kMbExclamation) != kIdOK) {
-        return;
+        return SaveOutcome::Cancelled;
     }
     const int32_t saveIndex = formats.FreeImageGetFormatIndex(saveExt);
     if (!formats.FreeImageFormatCanSave(saveIndex)) {
         MsgBox(QStringLiteral("Cannot save image format!"), kMbExclamation);
-        return;
+        return SaveOutcome::Cancelled;
     }
-    if (formats.FreeImageCanSetQualitySave(saveIndex)) {
+    const int32_t format = formats.GetFIFFormatFromExtension(saveExt);
+    if (!ConfirmTransparencyLoss(path, format)) {
+        return SaveOutcome::Cancelled;
+    }
+    // An unedited picture saved in its own format is a copy of its file: no quality applies.
+    if (formats.FreeImageCanSetQualitySave(saveIndex) && !m_picture->SavesAsCopy(format)) {
         SaveQuality = AskSaveQuality(this, SaveQuality);
         if (SaveQuality < 1) {
-            return;
+            return SaveOutcome::Cancelled;
         }
     }
-    if (!m_picture->SaveFreeImage(path, SaveQuality, formats.GetFIFFormatFromExtension(saveExt),
-                                  true)) {
+    if (!m_picture->SaveFreeImage(path, SaveQuality, format, true)) {
         ShowSaveError();
-        return;
+        return SaveOutcome::Failed;
     }
     CurrentFileName = FileNameOfPath(m_picture->CurrentFile());
     CurrentFilePath = m_picture->CurrentFile();
-    SetListFileIndex(true);
+    return SaveOutcome::Saved;
+}
+
+void frmMain::mnuSaveAs_Click() {
+    if (SaveAsCurrent() == SaveOutcome::Saved) {
+        SetListFileIndex(true);
+    }
+}
+
+bool frmMain::MayDiscardEdits() {
+    if (!m_picture->Edited() || m_readOnly || !m_failedFile.isEmpty() ||
+        m_picture->CurrentFile().isEmpty() || !IsChecked(QStringLiteral("mnuAskDiscardEdits"))) {
+        return true;
+    }
+    const int32_t answer = MsgBox(QStringLiteral("Save changes to ") +
+                                      FileNameOfPath(m_picture->CurrentFile()) + QLatin1Char('?'),
+                                  kMbYesNoCancel | kMbQuestion);
+    if (answer == kIdNo) {
+        return true;
+    }
+    if (answer != kIdYes) {
+        return false;
+    }
+    const SaveOutcome outcome = SaveCurrent();
+    return outcome == SaveOutcome::Saved || outcome == SaveOutcome::NotNeeded;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Copy To
 
 void frmMain::CopyTo(QString& strTo) {
-    const QString source = m_picture->CurrentFile();
+    if (m_readOnly) {
+        return;
+    }
+    const QString source = CommandFile();
     QString target;
     for (;;) {
         if (strTo.isEmpty()) {
@@ -172,7 +241,7 @@ void frmMain::mnuCopyTo_Click() {
 }
 
 void frmMain::mnuCopyToSameTargetAsLast_Click() {
-    CopyTargetPath = CopyTargetIn(FolderOfPath(CopyTargetPath), m_picture->CurrentFile());
+    CopyTargetPath = CopyTargetIn(FolderOfPath(CopyTargetPath), CommandFile());
     QString target = CopyTargetPath;
     CopyTo(target);
 }
@@ -194,7 +263,7 @@ void frmMain::mnuFile_Click() {
 // Delete, Find target, wallpaper
 
 void frmMain::DeleteCur(bool Recycle) {
-    const QString path = m_picture->CurrentFile();
+    const QString path = CommandFile();
     if (Recycle) {
         // A declined or refused move leaves the file in place; the list is read again anyway.
         RecycleFile(path, IsChecked(QStringLiteral("mnuRecycleBinConfirmation")), false);
@@ -217,6 +286,12 @@ void frmMain::DeleteCur(bool Recycle) {
             return;
         }
     }
+    if (!FileExistsCheck(path)) {
+        // The file is gone: its edits have nothing left to be saved into, and its error
+        // no longer stands for a file.
+        m_picture->SetEdited(false);
+        m_failedFile.clear();
+    }
     const int16_t before = m_file1.ListIndex();
     m_file1.Refresh();
     const int16_t next = IndexAfterDelete(before, m_file1.ListCount());
@@ -233,17 +308,21 @@ void frmMain::DeleteCur(bool Recycle) {
         if (!folder.endsWith(QLatin1Char('/'))) {
             folder += QLatin1Char('/');
         }
-        if (folder + m_file1.FileName() != m_picture->CurrentFile()) {
+        if (folder + m_file1.FileName() != CommandFile()) {
             File1_Click();
         }
     }
 }
 
 void frmMain::mnuFindTarget_Click() {
-    ShowInFileManager(m_picture->CurrentFile());
+    ShowInFileManager(CommandFile());
 }
 
 void frmMain::mnuSetAsWallPaper_Click() {
+    // The error picture of a failed load is no wallpaper.
+    if (!m_failedFile.isEmpty()) {
+        return;
+    }
     setEnabled(false);
     QCoreApplication::processEvents();
     RunProgramAndWait(m_env.programFolder + QString::fromLatin1(kWallpaperProgram),

@@ -39,6 +39,13 @@ void frmMain::File1_Click() {
     if (ListSelectOnly || m_clickGuard) {
         return;
     }
+    if (!MayDiscardEdits()) {
+        // The edited picture stays: the list goes back to its file without loading anything.
+        CurrentFilePath = m_picture->CurrentFile();
+        CurrentFileName = FileNameOfPath(CurrentFilePath);
+        SetListFileIndex(false);
+        return;
+    }
     m_clickGuard = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString folder = m_file1.Path();
@@ -55,6 +62,7 @@ void frmMain::File1_Click() {
         if (!m_picture->LoadFreeImage(loadPath, format, QString(), true)) {
             ShowErrorPic(path);
         } else {
+            m_failedFile.clear();
             m_lbError->hide();
             LastFolderPath = FolderOfPath(m_picture->CurrentFile());
         }
@@ -69,6 +77,7 @@ void frmMain::File1_Click() {
             // The guard is still set, so this selection loads nothing.
             m_file1.SetListIndex(0);
         } else {
+            m_failedFile.clear();
             m_picture->SetPicture(QImage());
             m_picture->Refresh(false);
         }
@@ -133,10 +142,18 @@ void frmMain::RestartSlideTimer() {
 }
 
 void frmMain::mnuOpen_Click() {
+    if (!MayDiscardEdits()) {
+        return;
+    }
     m_picture->SetLockUpdate(true);
     QString path;
     const bool ok = m_picture->LoadFreeImage(path, -1, LastFolderPath);
-    if (ok) {
+    if (ok && !path.isEmpty()) {
+        // A picture was loaded (the dialog was not cancelled): an earlier failure is over.
+        m_failedFile.clear();
+        m_lbError->hide();
+        SetListFileIndex(false);
+    } else if (ok) {
         SetListFileIndex(false);
     } else if (m_picture->LastErrorCode() != 32755) {
         MsgBox(QStringLiteral("Unable to load picture.\r\n") + m_picture->LastErrorDescription() +

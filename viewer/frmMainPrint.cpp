@@ -26,7 +26,7 @@ void frmMain::PrintPictures(bool CurrentOnly) {
         QApplication::restoreOverrideCursor();
         return;
     }
-    const QStringList files = PrintFileList(m_picture->CurrentFile(), m_file1, CurrentOnly);
+    const QStringList files = PrintFileList(CommandFile(), m_file1, CurrentOnly);
     // The dialog is used with the normal pointer; the busy one only covers gathering the list.
     QApplication::restoreOverrideCursor();
     try {

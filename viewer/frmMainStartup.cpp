@@ -154,6 +154,7 @@ void frmMain::ApplyGeneralSettings() {
     check("mnuFastWindowSizing", "FastWindowSizing", true);
     check("mnuVisZoom", "VisualZoom", false);
     check("mnuRecycleBinConfirmation", "RecycleBinConfirmation", true);
+    check("mnuAskDiscardEdits", "AskDiscardEdits", true);
     SlideInterval = ReadLongSetting(kSectionGeneral, QStringLiteral("SlideInterval"), 5000);
     check("mnuShowInfoBar", "ShowInfoBar", true);
     check("mnuRecentFilesDisUnav", "mnuRecentFilesDisUnav", false);
@@ -190,6 +191,10 @@ void frmMain::ApplySwitches() {
         m_toolbar->setVisible(!hide);
     }
     if (HasSwitch(SwitchBlock, QStringLiteral("/readonly"))) {
+        m_readOnly = true;
+        for (const char* key : {"save", "saveas"}) {
+            SetToolbarEnabled(QString::fromLatin1(key), false);
+        }
         for (const char* name :
              {"mnuSave", "mnuSaveAs", "mnuDelete", "mnuCopyTo", "mnuCopyToSameTargetAsLast",
               "mnuRecycleBinConfirmation", "mnuFindTarget", "splSave", "splft", "splcpy", "spldel",
@@ -304,6 +309,7 @@ void frmMain::Form_Unload() {
     mark("FastWindowSizing", "mnuFastWindowSizing");
     mark("VisualZoom", "mnuVisZoom");
     mark("RecycleBinConfirmation", "mnuRecycleBinConfirmation");
+    mark("AskDiscardEdits", "mnuAskDiscardEdits");
     WriteBoolSetting(kSectionGeneral, QStringLiteral("FullScreen"), FullScreenOn);
     WriteBoolSetting(kSectionGeneral, QStringLiteral("ResizeSameAsZoom"),
                      ResizeValues.ResizeSameAsZoom);
@@ -326,6 +332,11 @@ void frmMain::ShowErrorPic(const QString& ErrPicturePath) {
     QImage blank(1, 1, QImage::Format_RGB32);
     blank.fill(OleColorToQColor(m_picture->BackColor()));
     m_picture->SetPicture(blank);
+    // The stand-in is no edit, and from now on the file commands mean the file that failed.
+    m_picture->SetEdited(false);
+    m_failedFile = ErrPicturePath;
+    ApplyFailedLoadState();
+    UpdateCaption();
     QPalette palette = m_lbError->palette();
     palette.setColor(QPalette::Window, OleColorToQColor(m_picture->BackColor()));
     m_lbError->setPalette(palette);

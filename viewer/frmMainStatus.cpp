@@ -33,11 +33,12 @@ void frmMain::UpdateCaption() {
         return;
     }
     PictureFacts facts;
-    facts.currentFile = m_picture->CurrentFile();
+    facts.currentFile = CommandFile();
     facts.listIndex = m_file1.ListIndex();
     facts.listCount = m_file1.ListCount();
-    facts.width = m_picture->OrgPictureWidth();
-    facts.height = m_picture->OrgPictureHeight();
+    // A failed load has no picture of its own to give a size.
+    facts.width = m_failedFile.isEmpty() ? m_picture->OrgPictureWidth() : 0;
+    facts.height = m_failedFile.isEmpty() ? m_picture->OrgPictureHeight() : 0;
     facts.zoom = m_picture->Zoom();
     if (FileExistsCheck(facts.currentFile)) {
         facts.fileBytes = static_cast<double>(QFileInfo(facts.currentFile).size());
@@ -81,10 +82,13 @@ void frmMain::PictureLoaded(const QString& StrPath, int32_t) {
         SetToolbarEnabled(QStringLiteral("previous"), several);
         SetToolbarEnabled(QStringLiteral("rotate_left"), true);
         SetToolbarEnabled(QStringLiteral("rotate_right"), true);
-        CurrentFilePath = m_picture->CurrentFile();
+        CurrentFilePath = CommandFile();
         CurrentFileName = FileNameOfPath(CurrentFilePath);
         ZoomingHandler();
         SetCommandEnabled(QStringLiteral("mnuPrint"), true);
+        if (!m_failedFile.isEmpty()) {
+            ApplyFailedLoadState();
+        }
         UpdateCaption();
     } else {
         for (const char* name : {"mnuPrint", "mnuFindTarget", "mnuCopyTo", "mnuDelete"}) {
@@ -98,6 +102,18 @@ void frmMain::PictureLoaded(const QString& StrPath, int32_t) {
                                 "rotate_left", "rotate_right", "print"}) {
             SetToolbarEnabled(QString::fromLatin1(key), false);
         }
+    }
+}
+
+void frmMain::ApplyFailedLoadState() {
+    for (const char* name : {"mnuSave", "mnuSaveAs", "mnuImage", "mnuSetAsWallPaper"}) {
+        SetCommandEnabled(QString::fromLatin1(name), false);
+    }
+    for (const char* name : {"mnuFindTarget", "mnuCopyTo", "mnuDelete", "mnuPrint"}) {
+        SetCommandEnabled(QString::fromLatin1(name), true);
+    }
+    for (const char* key : {"image", "magnify", "save", "saveas", "rotate_left", "rotate_right"}) {
+        SetToolbarEnabled(QString::fromLatin1(key), false);
     }
 }
 

@@ -12,10 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace orv::convert {
 namespace {
@@ -33,8 +37,13 @@ QString BinDir() {
                                      : QString::fromLocal8Bit(fromEnvironment);
 }
 
-RunResult RunConvert(const QStringList& arguments) {
+// Runs orvconvert; childSetup, when given, runs in the child before the program starts.
+RunResult RunConvert(const QStringList& arguments,
+                     const std::function<void()>& childSetup = nullptr) {
     QProcess process;
+    if (childSetup) {
+        process.setChildProcessModifier(childSetup);
+    }
     process.start(BinDir() + QStringLiteral("/orvconvert"), arguments);
     RunResult result;
     if (!process.waitForFinished(120000)) {
@@ -288,6 +297,61 @@ TEST_F(ConvertProgram, InfoPrintsOneLinePerInputAndTimePrintsEachStep) {
     EXPECT_TRUE(steps[1].startsWith(m_input + QStringLiteral(": grayscale ")));
     EXPECT_TRUE(steps[2].startsWith(m_input + QStringLiteral(": save ")));
     EXPECT_TRUE(steps[2].endsWith(QStringLiteral(" ms")));
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ConvertProgram, AFullDiskLeavesTheOriginalByteIdenticalAndNoTemporaryFile) {
+    // The file size limit stands in for a full disk: writes beyond it fail (with the signal
+    // that would end the program ignored), as on a full file system.
+    const QString original = Path(QStringLiteral("same.bmp"));
+    ASSERT_TRUE(Save(Fixture(), original));
+    const QByteArray before = Bytes(original);
+    const RunResult run =
+        RunConvert({original, QStringLiteral("--resample"), QStringLiteral("100x100"),
+                    QStringLiteral("--overwrite"), QStringLiteral("-o"), original},
+                   [] {
+                       std::signal(SIGXFSZ, SIG_IGN);
+                       const rlimit limit{8192, 8192};
+                       ::setrlimit(RLIMIT_FSIZE, &limit);
+                   });
+    EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Disk full"))) << run.err.toStdString();
+    EXPECT_EQ(Bytes(original), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("in.png"), QStringLiteral("same.bmp")}));
+}
+
+TEST_F(ConvertProgram, TerminatingItDuringTheSaveRemovesItsTemporaryFile) {
+    const QString out = Path(QStringLiteral("big.png"));
+    QFileSystemWatcher watcher({m_dir.path()});
+    QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+    QProcess process;
+    process.start(BinDir() + QStringLiteral("/orvconvert"),
+                  {m_input, QStringLiteral("--resample"), QStringLiteral("5000x5000"),
+                   QStringLiteral("-o"), out});
+    ASSERT_TRUE(process.waitForStarted());
+    const auto temporaries = [this] {
+        return QDir(m_dir.path())
+            .entryList({QStringLiteral(".big.png.*")}, QDir::Files | QDir::Hidden);
+    };
+    while (temporaries().isEmpty() && process.state() == QProcess::Running) {
+        changed.wait(1000);
+    }
+    if (temporaries().isEmpty()) {
+        process.waitForFinished();
+        GTEST_SKIP() << "the save ended before it could be interrupted";
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    if (process.exitStatus() == QProcess::NormalExit) {
+        GTEST_SKIP() << "the save ended before the signal arrived";
+    }
+    EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <unistd.h>
 
 namespace orv::viewer {
 namespace {
@@ -162,8 +164,10 @@ TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOriginalStays) {
     auto window = StartOn(path);
     ASSERT_TRUE(window);
     const QByteArray before = Read(path);
-    window->Picture()->Saver().SetWriteFunction(
-        [](int32_t, FIBITMAP*, const char*, int32_t) { return false; });
+    window->Picture()->Saver().SetWriteBytes([](int, const void*, size_t) {
+        errno = ENOSPC;
+        return ssize_t{-1};
+    });
     window->Picture()->Invert();
     window->mnuSave_Click();
     ASSERT_EQ(dialogs.MsgBoxTexts().size(), 1);
@@ -391,6 +395,214 @@ TEST_F(FileCommandsTest, AMissingWallpaperWizardEndsTheCommandQuietly) {
     window->mnuSetAsWallPaper_Click();
     EXPECT_TRUE(window->isEnabled());
     EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data safety: what the commands do to the files on disk.
+
+class SafetyTest : public FileCommandsTest {
+protected:
+    QString AddBroken(const QString& name) {
+        const QString path = picturesDir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is not a picture at all");
+        return path;
+    }
+    // Every save path there is: menu commands, toolbar buttons and keys.
+    void TryEverySave(frmMain& window) {
+        window.RunCommand(QStringLiteral("mnuSave"));
+        window.RunCommand(QStringLiteral("mnuSaveAs"));
+        window.Toolbar1_ButtonClick(QStringLiteral("save"));
+        window.Toolbar1_ButtonClick(QStringLiteral("saveas"));
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QStringList FolderFiles() const {
+        return QDir(picturesDir.path()).entryList(QDir::Files | QDir::Hidden);
+    }
+};
+
+TEST_F(SafetyTest, AfterAFailedLoadNoCommandTouchesThePreviousFile) {
+    const QString a = AddPicture(QStringLiteral("a.png"), 20, 10);
+    const QString b = AddBroken(QStringLiteral("b.png"));
+    auto window = StartOn(a);
+    ASSERT_TRUE(window);
+    const QByteArray aBytes = Read(a);
+    const QByteArray bBytes = Read(b);
+    window->ShowNext();
+    ASSERT_FALSE(window->ErrorLabel()->isHidden());
+    EXPECT_EQ(window->CommandFile(), b);
+    EXPECT_EQ(window->CurrentFilePath, b);
+
+    TryEverySave(*window);
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_TRUE(qualityAsked.isEmpty());
+    EXPECT_FALSE(window->Menus().Action(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_FALSE(window->Menus().Action(QStringLiteral("mnuSaveAs"))->isEnabled());
+    EXPECT_FALSE(window->ToolbarButton(QStringLiteral("save"))->isEnabled());
+    EXPECT_FALSE(window->Menus().Action(QStringLiteral("mnuSetAsWallPaper"))->isEnabled());
+    bool wizardStarted = false;
+    window->RunProgramAndWait = [&](const QString&, const QStringList&) { wizardStarted = true; };
+    window->mnuSetAsWallPaper_Click();
+    EXPECT_FALSE(wizardStarted);
+    EXPECT_EQ(Read(a), aBytes);
+    EXPECT_EQ(Read(b), bBytes);
+
+    // The status bar names the failed file, never the previous one.
+    EXPECT_TRUE(window->StatusPanelText(1).endsWith(QStringLiteral("b.png")));
+    EXPECT_EQ(window->StatusPanelText(2).trimmed(), QStringLiteral("2/2"));
+    EXPECT_EQ(window->StatusPanelText(3).trimmed(), QStringLiteral("0 x 0"));
+
+    // Copy To copies the failed file; Delete removes it and shows the one left.
+    QTemporaryDir target;
+    dialogs.QueueBrowseFolderAnswer(target.path());
+    window->mnuCopyTo_Click();
+    EXPECT_EQ(window->CopySourcePath, b);
+    EXPECT_EQ(Read(target.filePath(QStringLiteral("b.png"))), bBytes);
+    window->Menus().Action(QStringLiteral("mnuRecycleBinConfirmation"))->setChecked(false);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_EQ(Read(a), aBytes);
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+    EXPECT_TRUE(window->FailedFile().isEmpty());
+    EXPECT_TRUE(window->ErrorLabel()->isHidden());
+}
+
+TEST_F(SafetyTest, SaveWithoutAnEditLeavesTheFileByteIdentical) {
+    // A 16-bit RGBA PNG and a JPEG: both would lose data if they were encoded again.
+    QImage deep(9, 7, QImage::Format_RGBA64);
+    deep.fill(QColor(10, 200, 30, 90));
+    const QString png = picturesDir.filePath(QStringLiteral("deep.png"));
+    ASSERT_TRUE(deep.save(png, "PNG"));
+    const QString jpg = AddJpeg(QStringLiteral("photo.jpg"));
+    for (const QString& path : {png, jpg}) {
+        auto window = StartOn(path);
+        ASSERT_TRUE(window);
+        const QByteArray before = Read(path);
+        window->Toolbar1_ButtonClick(QStringLiteral("save"));
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(Read(path), before) << path.toStdString();
+        EXPECT_TRUE(qualityAsked.isEmpty());
+        EXPECT_TRUE(dialogs.Calls().isEmpty());
+    }
+}
+
+TEST_F(SafetyTest, SavingAPictureThatHadTransparencyAsksFirst) {
+    QImage clear(9, 7, QImage::Format_ARGB32);
+    clear.fill(QColor(10, 200, 30, 0));
+    const QString png = picturesDir.filePath(QStringLiteral("clear.png"));
+    ASSERT_TRUE(clear.save(png, "PNG"));
+    auto window = StartOn(png);
+    ASSERT_TRUE(window);
+    const QByteArray before = Read(png);
+    window->Picture()->Invert();
+    dialogs.QueueMsgBoxAnswer(kIdCancel);
+    window->mnuSave_Click();
+    ASSERT_EQ(dialogs.MsgBoxTexts().size(), 1);
+    EXPECT_TRUE(dialogs.MsgBoxTexts()[0].contains(QStringLiteral("transparent")));
+    EXPECT_EQ(Read(png), before);
+    EXPECT_TRUE(window->Picture()->Edited());
+
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    window->mnuSave_Click();
+    EXPECT_NE(Read(png), before);
+    EXPECT_FALSE(window->Picture()->Edited());
+}
+
+TEST_F(SafetyTest, ReadOnlyModeStopsEverySavePath) {
+    const QString a = AddPicture(QStringLiteral("a.png"), 20, 10);
+    auto window = StartOn(a + QStringLiteral(" [/readonly]"));
+    ASSERT_TRUE(window);
+    const QByteArray before = Read(a);
+    window->Picture()->Invert();
+    dialogs.QueueFileDialogAnswer(picturesDir.filePath(QStringLiteral("other.png")), 1);
+    TryEverySave(*window);
+    EXPECT_FALSE(window->ToolbarButton(QStringLiteral("save"))->isEnabled());
+    EXPECT_FALSE(window->ToolbarButton(QStringLiteral("saveas"))->isEnabled());
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_EQ(Read(a), before);
+    EXPECT_EQ(FolderFiles(), QStringList{QStringLiteral("a.png")});
+}
+
+TEST_F(SafetyTest, UnsavedEditsAreNotDiscardedWithoutAsking) {
+    const QString a = AddPicture(QStringLiteral("a.png"), 20, 10);
+    const QString b = AddPicture(QStringLiteral("b.png"), 30, 10);
+    auto window = StartOn(a);
+    ASSERT_TRUE(window);
+    const QByteArray before = Read(a);
+    const QString question = QStringLiteral("Save changes to a.png?");
+
+    window->Picture()->Invert();
+    dialogs.QueueMsgBoxAnswer(kIdCancel); // Cancel: the edited picture stays
+    window->ShowNext();
+    EXPECT_EQ(dialogs.MsgBoxTexts(), QStringList{question});
+    EXPECT_EQ(dialogs.Calls()[0].style, kMbYesNoCancel | kMbQuestion);
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+    EXPECT_TRUE(window->Picture()->Edited());
+    EXPECT_EQ(window->File1().ListIndex(), 0);
+
+    dialogs.QueueMsgBoxAnswer(kIdNo); // No: the edits go, the file stays as it was
+    window->ShowNext();
+    EXPECT_EQ(window->Picture()->CurrentFile(), b);
+    EXPECT_EQ(Read(a), before);
+
+    window->ShowPrevious();
+    window->Picture()->Invert();
+    dialogs.ClearCalls();
+    dialogs.QueueMsgBoxAnswer(kIdYes); // Yes: saved, then the next picture
+    window->ShowNext();
+    EXPECT_EQ(dialogs.MsgBoxTexts(), QStringList{question});
+    EXPECT_NE(Read(a), before);
+    EXPECT_EQ(window->Picture()->CurrentFile(), b);
+
+    // Closing the window asks too; Cancel keeps it open.
+    window->Picture()->Invert();
+    window->show();
+    dialogs.ClearCalls();
+    dialogs.QueueMsgBoxAnswer(kIdCancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(dialogs.MsgBoxTexts(), QStringList{QStringLiteral("Save changes to b.png?")});
+
+    // With the option off the old behaviour comes back: no question.
+    window->Menus().Action(QStringLiteral("mnuAskDiscardEdits"))->setChecked(false);
+    dialogs.ClearCalls();
+    window->ShowNext();
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+}
+
+TEST_F(SafetyTest, SaveRefusesAReadOnlyFileAndAFullDiskKeepsTheOriginal) {
+    const QString a = AddPicture(QStringLiteral("a.png"), 20, 10);
+    auto window = StartOn(a);
+    ASSERT_TRUE(window);
+    const QByteArray before = Read(a);
+    window->Picture()->Invert();
+    ASSERT_TRUE(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther));
+    window->mnuSave_Click();
+    ASSERT_EQ(dialogs.MsgBoxTexts().size(), 1);
+    EXPECT_TRUE(dialogs.MsgBoxTexts()[0].startsWith(
+        QStringLiteral("Unable to save picture.\r\nFile is Read Only\r\nCode 75")));
+    EXPECT_EQ(Read(a), before);
+
+    ASSERT_TRUE(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    window->Picture()->Invert();
+    int writes = 0;
+    window->Picture()->Saver().SetWriteBytes([&writes](int fd, const void* data, size_t size) {
+        if (++writes > 2) {
+            errno = ENOSPC;
+            return ssize_t{-1};
+        }
+        return ::write(fd, data, size);
+    });
+    dialogs.ClearCalls();
+    window->mnuSave_Click();
+    ASSERT_EQ(dialogs.MsgBoxTexts().size(), 1);
+    EXPECT_TRUE(dialogs.MsgBoxTexts()[0].startsWith(
+        QStringLiteral("Unable to save picture.\r\nDisk full\r\nCode 900")));
+    EXPECT_EQ(Read(a), before);
+    EXPECT_EQ(FolderFiles(), QStringList{QStringLiteral("a.png")});
 }
 
 } // namespace

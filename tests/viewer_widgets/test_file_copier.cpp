@@ -147,18 +147,26 @@ TEST_F(CopyEngineTest, MissingSourceAndExistingTargetAreRefusedWithoutChanges) {
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 
-TEST_F(CopyEngineTest, CancelInTheFirstBlockRemovesTheCopyAndTheOldTarget) {
+TEST_F(CopyEngineTest, CancelInTheFirstBlockRemovesTheCopyAndKeepsTheOldTarget) {
     Write(Path("src.bin"), Pattern(100000));
     Write(Path("dst.bin"), "old");
     onInfo = [this] { engine.Cancel(); };
     EXPECT_EQ(engine.CopyFile(Path("src.bin"), Path("dst.bin"), 16384, true), CopyCancelled);
     EXPECT_EQ(infos.size(), 1u);
     EXPECT_EQ(shown, (std::vector<int16_t>{17, 0}));
-    EXPECT_FALSE(QFileInfo::exists(Path("dst.bin")));
+    EXPECT_EQ(Read(Path("dst.bin")), QByteArray("old"));
     EXPECT_TRUE(Leftovers().isEmpty());
-    // A new copy starts uncancelled.
+    // A source that goes away mid-copy fails the same way: the old target stays.
+    onInfo = [this] { QFile::resize(Path("src.bin"), 0); };
+    EXPECT_EQ(engine.CopyFile(Path("src.bin"), Path("dst.bin"), 16384, true), CopyDiskError);
+    EXPECT_EQ(Read(Path("dst.bin")), QByteArray("old"));
+    EXPECT_TRUE(Leftovers().isEmpty());
+    // A new copy starts uncancelled and replaces the target once complete.
+    Write(Path("src.bin"), Pattern(100000));
     onInfo = nullptr;
     EXPECT_EQ(engine.CopyFile(Path("src.bin"), Path("dst.bin"), 16384, true), CopyOk);
+    EXPECT_EQ(Read(Path("dst.bin")), Pattern(100000));
+    EXPECT_TRUE(Leftovers().isEmpty());
 }
 
 TEST_F(CopyEngineTest, AFileThatAppearsAtTheTargetDuringTheCopyIsNotReplaced) {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <unistd.h>
 
 namespace orv::viewer {
 
@@ -66,14 +68,16 @@ int32_t FileCopyEngine::Prepare(const QString& Src, const QString& Dst, bool Ovr
     if (!FileExistsCheck(Src)) {
         return CopySourceMissing;
     }
+    m_replaceTarget = false;
     if (FileExistsCheck(Dst)) {
         if (!OvrWrite) {
             return CopyTargetExists;
         }
-        // Deleting a "target" that is the source itself would destroy the only copy.
-        if (SameFile(Src, Dst) || !QFile::remove(Dst)) {
+        // Replacing a "target" that is the source itself would destroy the only copy.
+        if (SameFile(Src, Dst)) {
             return CopyDiskError;
         }
+        m_replaceTarget = true;
     }
     return CopyOk;
 }
@@ -112,7 +116,10 @@ int32_t FileCopyEngine::MoveFile(const QString& Src, const QString& Dst, int32_t
         if (m_cancelRequested) {
             return CopyCancelled;
         }
-        if (MoveFileFast(Src, Dst)) {
+        const bool moved = m_replaceTarget ? ::rename(QFile::encodeName(Src).constData(),
+                                                      QFile::encodeName(Dst).constData()) == 0
+                                           : MoveFileFast(Src, Dst);
+        if (moved) {
             Show(100);
             Show(0);
             return CopyOk;
@@ -194,14 +201,26 @@ int32_t FileCopyEngine::CopyBlocks(const QString& Src, const QString& Dst,
         }
     } while (source.pos() != size && !source.atEnd());
 
+    // A source that shrank during the copy gives an incomplete copy, never a target.
+    if (source.pos() != size) {
+        return fail();
+    }
     source.close();
-    if (!temp.flush()) {
+    // The copy must be on the disk before it takes the target's place.
+    if (!temp.flush() || ::fsync(temp.handle()) != 0) {
         return fail();
     }
     temp.close();
-    // The rename never replaces a file that appeared at Dst during the copy; if it cannot be
+    if (temp.error() != QFileDevice::NoError) {
+        return fail();
+    }
+    // An old target is replaced in one step, only now that the copy is complete. Otherwise
+    // the rename never replaces a file that appeared at Dst during the copy; if it cannot be
     // made, the copy is reported as failed rather than left under its temporary name.
-    if (!RenameInSameFolder(temp.fileName(), Dst)) {
+    const bool placed = m_replaceTarget ? ::rename(QFile::encodeName(temp.fileName()).constData(),
+                                                   QFile::encodeName(Dst).constData()) == 0
+                                        : RenameInSameFolder(temp.fileName(), Dst);
+    if (!placed) {
         return fail();
     }
     Show(0);

@@ -49,9 +49,10 @@ public:
     FileCopyEngine();
 
     // Copies Src to Dst (the full target path) in blocks of BufferSizeInBytes. With OvrWrite an
-    // existing Dst is deleted before the copy; without it an existing Dst gives
-    // CopyTargetExists. Dst is never the source itself (that gives CopyDiskError and deletes
-    // nothing), and the finished copy never replaces a file that appeared at Dst meanwhile.
+    // existing Dst stays until the complete copy is renamed over it, so a cancel or failure
+    // leaves it as it was; without OvrWrite an existing Dst gives CopyTargetExists. Dst is
+    // never the source itself (that gives CopyDiskError and changes nothing), and the finished
+    // copy never replaces a file that appeared at Dst meanwhile.
     int32_t CopyFile(const QString& Src, const QString& Dst, int32_t BufferSizeInBytes,
                      bool OvrWrite);
     // Moves Src to Dst: a rename on the same file system, else a block copy as above and then
@@ -63,7 +64,7 @@ public:
 
 private:
     // The checks shared by copy and move: source present, room on the target, target free
-    // (deleted with OvrWrite). CopyOk when the operation may go on.
+    // (or, with OvrWrite, to be replaced at the end). CopyOk when the operation may go on.
     int32_t Prepare(const QString& Src, const QString& Dst, bool OvrWrite);
     // The start of copy and move: forgets an earlier cancel request, runs Prepare and clears
     // the bar after a disk error.
@@ -74,6 +75,8 @@ private:
     void Show(int16_t percent);
 
     bool m_cancelRequested = false;
+    // The target existed and is to be replaced by the finished copy.
+    bool m_replaceTarget = false;
 };
 
 } // namespace orv::viewer
