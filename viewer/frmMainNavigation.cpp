@@ -62,7 +62,6 @@ void frmMain::File1_Click() {
         if (!m_picture->LoadFreeImage(loadPath, format, QString(), true)) {
             ShowErrorPic(path);
         } else {
-            m_failedFile.clear();
             m_lbError->hide();
             LastFolderPath = FolderOfPath(m_picture->CurrentFile());
         }
@@ -148,12 +147,11 @@ void frmMain::mnuOpen_Click() {
     m_picture->SetLockUpdate(true);
     QString path;
     const bool ok = m_picture->LoadFreeImage(path, -1, LastFolderPath);
-    if (ok && !path.isEmpty()) {
-        // A picture was loaded (the dialog was not cancelled): an earlier failure is over.
-        m_failedFile.clear();
-        m_lbError->hide();
-        SetListFileIndex(false);
-    } else if (ok) {
+    if (ok) {
+        // A picture was loaded (the dialog was not cancelled): an earlier error is over.
+        if (!path.isEmpty()) {
+            m_lbError->hide();
+        }
         SetListFileIndex(false);
     } else if (m_picture->LastErrorCode() != 32755) {
         MsgBox(QStringLiteral("Unable to load picture.\r\n") + m_picture->LastErrorDescription() +

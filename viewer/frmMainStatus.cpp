@@ -62,6 +62,10 @@ void frmMain::UpdateCaption() {
 }
 
 void frmMain::PictureLoaded(const QString& StrPath, int32_t) {
+    // Raised with a path only by a load that succeeded: an earlier failure is over.
+    if (!StrPath.isEmpty()) {
+        m_failedFile.clear();
+    }
     if (!m_picture->GetPicture().isNull()) {
         if (!ListNavigating) {
             AddRecentEntry(m_recentFilesIni, kRecentFilesSection, StrPath);

@@ -100,17 +100,76 @@ void AttachMetadata(FIBITMAP* image, const PictureMetadata& metadata) {
     }
 }
 
-// The temporary file being written, for the signal handler of the batch tool: a fixed buffer
-// and a flag, since a handler may not allocate or take locks.
-char g_activeTemporary[4096];
-std::atomic<bool> g_temporaryActive{false};
+// The temporary files being written, for the signal handler of the batch tool (which saves
+// several pictures at once): fixed slots of a path and a state each, since a handler may not
+// allocate or take locks. A save that finds no free slot goes on unregistered. A slot is
+// "opening" from before its file is created until it is known whether the file is ours; a
+// signal that comes meanwhile is left to the opening thread, which ends the program once the
+// slot is settled, so that an own file is never left behind and another's never removed.
+constexpr int kTemporarySlots = 32;
+constexpr size_t kTemporaryPathSize = 4096;
+enum SlotState : int { kSlotFree, kSlotOpening, kSlotActive };
+struct TemporarySlot {
+    std::atomic<int> state{kSlotFree};
+    char path[kTemporaryPathSize];
+};
+TemporarySlot g_temporaries[kTemporarySlots];
+std::atomic<int> g_pendingSignal{0};
 
-void RemoveActiveTemporary(int signalNumber) {
-    if (g_temporaryActive.load()) {
-        ::unlink(g_activeTemporary);
+// Claims a slot for path before the file is created; the slot number, or -1 when none is
+// free or the path does not fit.
+int ClaimTemporary(const QByteArray& path) {
+    if (path.size() >= static_cast<qsizetype>(kTemporaryPathSize)) {
+        return -1;
+    }
+    for (int i = 0; i < kTemporarySlots; ++i) {
+        int expected = kSlotFree;
+        if (g_temporaries[i].state.compare_exchange_strong(expected, kSlotOpening)) {
+            std::memcpy(g_temporaries[i].path, path.constData(),
+                        static_cast<size_t>(path.size()) + 1);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ReleaseTemporary(int slot) {
+    if (slot >= 0) {
+        g_temporaries[slot].state = kSlotFree;
+    }
+}
+
+// Removes the temporary files that are ours and ends the program as the signal would.
+void EndOnSignal(int signalNumber) {
+    for (TemporarySlot& slot : g_temporaries) {
+        if (slot.state.load() == kSlotActive) {
+            ::unlink(slot.path);
+        }
     }
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+}
+
+void RemoveActiveTemporaries(int signalNumber) {
+    g_pendingSignal = signalNumber;
+    for (const TemporarySlot& slot : g_temporaries) {
+        if (slot.state.load() == kSlotOpening) {
+            return;
+        }
+    }
+    EndOnSignal(signalNumber);
+}
+
+// Settles a claimed slot: the file was created (it is ours) or not. A signal that arrived
+// while the slot was opening ends the program now.
+void SettleTemporary(int slot, bool created) {
+    if (slot < 0) {
+        return;
+    }
+    g_temporaries[slot].state = created ? kSlotActive : kSlotFree;
+    if (const int signalNumber = g_pendingSignal.load(); signalNumber != 0) {
+        EndOnSignal(signalNumber);
+    }
 }
 
 mode_t CurrentUmask() {
@@ -153,21 +212,17 @@ public:
             const QByteArray candidate =
                 folder + '.' + name.left(40) + '.' +
                 QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
-            if (candidate.size() >= static_cast<qsizetype>(sizeof(g_activeTemporary))) {
-                error = ENAMETOOLONG;
-                break;
-            }
-            std::memcpy(g_activeTemporary, candidate.constData(),
-                        static_cast<size_t>(candidate.size()) + 1);
-            g_temporaryActive = true;
+            m_slot = ClaimTemporary(candidate);
             // Private until it is complete; its final mode is set through the descriptor.
             m_fd = ::open(candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           0600);
+            error = errno;
             if (m_fd >= 0) {
                 m_temporary = candidate;
-            } else {
-                g_temporaryActive = false;
-                error = errno;
+            }
+            SettleTemporary(m_slot, m_fd >= 0);
+            if (m_fd < 0) {
+                m_slot = -1;
                 if (error != EEXIST) {
                     break;
                 }
@@ -245,7 +300,8 @@ public:
         if (m_error != 0) {
             return false;
         }
-        g_temporaryActive = false;
+        ReleaseTemporary(m_slot);
+        m_slot = -1;
         m_temporary.clear();
         SyncFolder();
         return true;
@@ -259,9 +315,10 @@ private:
         }
         if (!m_temporary.isEmpty()) {
             ::unlink(m_temporary.constData());
-            g_temporaryActive = false;
             m_temporary.clear();
         }
+        ReleaseTemporary(m_slot);
+        m_slot = -1;
     }
 
     // The rename itself reaches the disk with the folder; a failure here loses nothing.
@@ -282,6 +339,7 @@ private:
     bool m_exists = false;
     int m_fd = -1;
     int m_error = 0;
+    int m_slot = -1;
 };
 
 // FreeImage's I/O callbacks over the replacement's descriptor; a failed call is recorded, so
@@ -420,7 +478,7 @@ SaveResult PictureSaver::CopyFile(const QString& source, const QString& path,
 
 void PictureSaver::RemoveTemporaryOnSignals() {
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(signalNumber, RemoveActiveTemporary);
+        std::signal(signalNumber, RemoveActiveTemporaries);
     }
 }
 

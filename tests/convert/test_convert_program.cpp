@@ -20,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace orv::convert {
 namespace {
@@ -351,6 +352,33 @@ TEST_F(ConvertProgram, TerminatingItDuringTheSaveRemovesItsTemporaryFile) {
         GTEST_SKIP() << "the save ended before the signal arrived";
     }
     EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(ConvertProgram, AFolderThatCannotBeWrittenIsNamedWithTheReason) {
+    // Run as an unprivileged user where the tests run as root, so that the folder's mode
+    // counts.
+    const QString folder = Path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(
+        m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(m_input, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString out = folder + QStringLiteral("/out.png");
+    const RunResult run = RunConvert({m_input, QStringLiteral("-o"), out}, [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(99);
+        }
+    });
+    if (run.exitCode == 99 || run.exitCode == 0) {
+        GTEST_SKIP() << "no unprivileged user to run as, or the folder stays writable for it";
+    }
+    EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Cannot write to the folder \"") + folder +
+                                 QStringLiteral("\": Permission denied")))
+        << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 

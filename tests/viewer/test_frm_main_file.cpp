@@ -454,7 +454,14 @@ TEST_F(SafetyTest, AfterAFailedLoadNoCommandTouchesThePreviousFile) {
     EXPECT_EQ(window->StatusPanelText(2).trimmed(), QStringLiteral("2/2"));
     EXPECT_EQ(window->StatusPanelText(3).trimmed(), QStringLiteral("0 x 0"));
 
-    // Copy To copies the failed file; Delete removes it and shows the one left.
+    // Find target, Copy To and Delete act on the failed file.
+    {
+        RecordingDesktop desktop;
+        window->RunCommand(QStringLiteral("mnuFindTarget"));
+        ASSERT_EQ(desktop.shownItems.size(), 1);
+        EXPECT_EQ(desktop.shownItems[0],
+                  QStringList{QUrl::fromLocalFile(b).toString(QUrl::FullyEncoded)});
+    }
     QTemporaryDir target;
     dialogs.QueueBrowseFolderAnswer(target.path());
     window->mnuCopyTo_Click();
@@ -467,6 +474,25 @@ TEST_F(SafetyTest, AfterAFailedLoadNoCommandTouchesThePreviousFile) {
     EXPECT_EQ(window->Picture()->CurrentFile(), a);
     EXPECT_TRUE(window->FailedFile().isEmpty());
     EXPECT_TRUE(window->ErrorLabel()->isHidden());
+}
+
+TEST_F(SafetyTest, OpeningAPictureAfterAFailedLoadEndsTheFailure) {
+    const QString a = AddPicture(QStringLiteral("a.png"), 20, 10);
+    AddBroken(QStringLiteral("b.png"));
+    const QString c = AddPicture(QStringLiteral("c.png"), 30, 10);
+    auto window = StartOn(a);
+    ASSERT_TRUE(window);
+    window->ShowNext();
+    ASSERT_FALSE(window->FailedFile().isEmpty());
+    dialogs.QueueFileDialogAnswer(c, 1);
+    window->mnuOpen_Click();
+    EXPECT_TRUE(window->FailedFile().isEmpty());
+    EXPECT_TRUE(window->ErrorLabel()->isHidden());
+    EXPECT_EQ(window->CommandFile(), c);
+    EXPECT_EQ(window->CurrentFilePath, c);
+    EXPECT_EQ(window->File1().ListIndex(), 2);
+    EXPECT_TRUE(window->Menus().Action(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_TRUE(window->StatusPanelText(1).endsWith(QStringLiteral("c.png")));
 }
 
 TEST_F(SafetyTest, SaveWithoutAnEditLeavesTheFileByteIdentical) {
