@@ -13,10 +13,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -329,6 +332,27 @@ TEST_F(PictureSave, AnUneditedPictureIsNotEncodedAgainAndAnEditedOneKeepsItsMeta
     EXPECT_EQ(QByteArray(static_cast<const char*>(icc->data), static_cast<qsizetype>(icc->size)),
               profile);
     FreeImage_Unload(back);
+}
+
+TEST_F(PictureSave, EveryChangeOfThePictureCountsAsAnEditAndLoadOrSaveClearsIt) {
+    QString file = Path(QStringLiteral("base.png"));
+    ASSERT_TRUE(control.SaveFreeImage(file));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"invert", [this] { control.Invert(); }},
+        {"grayscale", [this] { control.Grayscale(); }},
+        {"flip", [this] { control.Flip(0); }},
+        {"resample", [this] { control.Resample(3, 2); }},
+        {"new picture (plug-in result)", [this] { control.SetPicture(GradientPicture(4, 4)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        ASSERT_TRUE(control.LoadFreeImage(file, -1, true)) << name;
+        EXPECT_FALSE(control.Edited()) << name;
+        change();
+        EXPECT_TRUE(control.Edited()) << name;
+    }
+    QString again = file;
+    ASSERT_TRUE(control.SaveFreeImage(again));
+    EXPECT_FALSE(control.Edited());
 }
 
 TEST_F(PictureSave, UnwritableFolderFailsWithoutTouchingTheFile) {
