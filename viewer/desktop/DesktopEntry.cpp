@@ -73,7 +73,8 @@ QByteArray DesktopEntryText(const DesktopEntry& entry) {
                                   "Icon=orvview\n");
     text += QStringLiteral("Exec=") + EntryValue(entry.open.exec) + u'\n';
     text += QStringLiteral("Terminal=false\n"
-                           "Categories=Graphics;Viewer;\n");
+                           "Categories=Graphics;Viewer;\n"
+                           "Keywords=picture;image;photo;slide show;convert;\n");
     text += QStringLiteral("MimeType=") + entry.mimeTypes.join(u';') + QStringLiteral(";\n");
     QStringList keys;
     QString actions;
