@@ -12,14 +12,15 @@ function(orv_target_defaults target)
     endif()
 endfunction()
 
-# orv_add_gtest(NAME SOURCES src... LIBS lib... [QT])
+# orv_add_gtest(NAME SOURCES src... LIBS lib... [QT] [FIXTURES fixture])
 # Builds a GoogleTest program and registers each of its tests with CTest. Discovery runs
 # just before the tests (PRE_TEST) so that it sees the same environment. With QT the program
 # uses the project's test main, which creates a QApplication on the offscreen platform with a
 # private HOME and XDG folders; without it, plain gtest_main. Tests find the built programs and
 # data through ORV_BIN_DIR. (One variable only: a list would be split into separate properties.)
+# FIXTURES names a CTest fixture that every test of the program needs.
 function(orv_add_gtest name)
-    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "FIXTURES" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     orv_target_defaults(${name})
@@ -29,11 +30,16 @@ function(orv_add_gtest name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
+    set(fixtures)
+    if(ARG_FIXTURES)
+        set(fixtures FIXTURES_REQUIRED ${ARG_FIXTURES})
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "ORV_BIN_DIR=${ORV_BIN_DIR}"
-                   TIMEOUT 300)
+                   TIMEOUT 300
+                   ${fixtures})
 endfunction()
 
 # orv_add_bench(NAME SOURCES src... LIBS lib... [OWN_MAIN])

@@ -439,6 +439,7 @@ QString HelpText() {
         "                         file size; takes no output or operations\n"
         "  --time                 print the duration of each step (load, operations, save)\n"
         "  -h, --help             show this text\n"
+        "  --version              print the program's name and version\n"
         "\n"
         "Operations (applied in the order given; each may be repeated):\n"
         "  --filter NAME          blur, blurmore, soften, softenmore, sharpen, sharpenmore,\n"

@@ -1,7 +1,9 @@
 // orvconvert: loads pictures as the viewer's picture control does, applies its operations in
 // the order given and saves the results, without a window or a display.
 
+#include "common/AppLayout.h"
 #include "common/Paths.h"
+#include "common/VersionOption.h"
 #include "convert/BatchRunner.h"
 #include "convert/Options.h"
 #include "picturebox/control/PictureSaver.h"
@@ -31,6 +33,9 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 } // namespace
 
 int main(int argc, char** argv) {
+    if (orv::AnswerVersionOption(argc, argv, "orvconvert")) {
+        return 0;
+    }
     // The picture code draws text (the load-error picture) and so needs a GUI application; the
     // offscreen platform gives it one without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -56,6 +61,7 @@ int main(int argc, char** argv) {
     io.out = [](const QString& text) { Write(stdout, text); };
     io.err = [](const QString& text) { Write(stderr, text); };
     io.terminal = isatty(STDERR_FILENO) != 0;
-    orv::convert::BatchRunner runner(*parsed.options, orv::AppFolder(), std::move(io));
+    orv::convert::BatchRunner runner(*parsed.options, orv::DataFolderOf(orv::AppFolder()),
+                                     std::move(io));
     return runner.Run();
 }

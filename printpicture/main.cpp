@@ -2,12 +2,16 @@
 // its folder) through the print dialog, then ends. It has no window of its own.
 
 #include "common/DialogService.h"
+#include "common/VersionOption.h"
 #include "printpicture/PrintCommand.h"
 
 #include <QApplication>
 #include <QDir>
 
 int main(int argc, char** argv) {
+    if (orv::AnswerVersionOption(argc, argv, "orvprintpicture")) {
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orv::printpicture::kProgramTitle));
     orv::SetProgramTitle(QString::fromLatin1(orv::printpicture::kProgramTitle));

@@ -1,9 +1,11 @@
-// Draws the data files the viewer ships: the toolbar icons, the file type icons and the sample
-// picture, into a data folder (icons/, icons/filetypes/, samples/). Optionally also writes an
-// enlarged contact sheet of every icon as PNG, read back from the written files, for review.
+// Draws the data files the viewer ships: the toolbar icons, the file type icons, the sample
+// picture and the application icon of the desktop's menus, into a data folder (icons/,
+// icons/filetypes/, samples/, appicon/ with one PNG a size and orvview.svg). Optionally also writes
+// an enlarged contact sheet of every icon as PNG, read back from the written files, for review.
 //
 //   make_icons DATA_DIR [--preview SHEET.png]
 
+#include "tools/icons/AppIcon.h"
 #include "tools/icons/FileTypeIcons.h"
 #include "tools/icons/IcoFile.h"
 #include "tools/icons/SampleScene.h"
@@ -18,6 +20,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <QSvgGenerator>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -116,6 +119,36 @@ void WriteSample(const QString& samplesDir) {
     WriteFile(samplesDir + "/sample.jpg", bytes);
 }
 
+// The application icon as a PNG for each size and as SVG, drawn by the same code.
+std::vector<QImage> WriteAppIcons(const QString& appIconDir) {
+    std::vector<QImage> written;
+    for (int size : kAppIconSizes) {
+        const QImage icon = DrawAppIconImage(size);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!icon.save(&buffer, "png")) {
+            Fail(appIconDir + ": cannot encode the " + QString::number(size) + " pixel icon");
+        }
+        WriteFile(appIconDir + "/orvview-" + QString::number(size) + ".png", bytes);
+        if (size <= 32) {
+            written.push_back(icon);
+        }
+    }
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(kAppIconUnits, kAppIconUnits));
+    generator.setViewBox(QRect(0, 0, kAppIconUnits, kAppIconUnits));
+    generator.setTitle("Orv View");
+    QPainter painter(&generator);
+    DrawAppIcon(painter);
+    painter.end();
+    WriteFile(appIconDir + "/orvview.svg", svg);
+    return written;
+}
+
 // A grey checkerboard sheet with every icon enlarged (nearest neighbour, so pixels stay
 // visible) and under it at its real size, in a grid of a few columns.
 void WritePreview(const QString& path, const std::vector<QImage>& icons) {
@@ -160,12 +193,16 @@ int Run(const QStringList& arguments) {
     const QString iconsDir = dataDir + "/icons";
     const QString fileTypesDir = iconsDir + "/filetypes";
     const QString samplesDir = dataDir + "/samples";
-    for (const QString& folder : {iconsDir, fileTypesDir, samplesDir}) {
+    const QString appIconDir = dataDir + "/appicon";
+    for (const QString& folder : {iconsDir, fileTypesDir, samplesDir, appIconDir}) {
         MakeFolder(folder);
     }
 
     std::vector<QImage> icons = WriteToolbarIcons(iconsDir);
     for (const QImage& icon : WriteFileTypeIcons(fileTypesDir)) {
+        icons.push_back(icon);
+    }
+    for (const QImage& icon : WriteAppIcons(appIconDir)) {
         icons.push_back(icon);
     }
     WriteSample(samplesDir);

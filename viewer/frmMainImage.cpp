@@ -1,6 +1,7 @@
 // The Image menu's commands: rotation, flips, colour operations, the web-safe palette,
 // brightness, the filters with their repeat memory, and the two resize commands.
 
+#include "common/AppLayout.h"
 #include "common/DialogService.h"
 #include "common/ErrorText.h"
 #include "common/core/OrvError.h"
@@ -114,7 +115,7 @@ void frmMain::mnuRepeatLastFilter_Click() {
 }
 
 void frmMain::mnuWebSafe_Click() {
-    const QString path = m_env.programFolder + QStringLiteral("PAL/216ie.pal");
+    const QString path = DataFolderOf(m_env.programFolder) + QStringLiteral("PAL/216ie.pal");
     bool ok = false;
     try {
         ok = m_picture->LoadPalette(path);

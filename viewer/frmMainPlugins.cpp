@@ -1,6 +1,7 @@
 // The Image menu's plug-ins: the Plugins submenu filled from the plug-in folder, and a click
 // that runs a plug-in on the shown picture.
 
+#include "common/AppLayout.h"
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Paths.h"
@@ -20,7 +21,7 @@ QString PluginItemName(int index) {
 } // namespace
 
 QString frmMain::PluginFolder() const {
-    return m_env.programFolder + QStringLiteral("plugins/");
+    return PluginFolderOf(m_env.programFolder);
 }
 
 void frmMain::RegisterPluginCommand(int index) {

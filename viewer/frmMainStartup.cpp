@@ -1,5 +1,6 @@
 // Start-up and exit of the main window: the command line, the settings, the icons.
 
+#include "common/AppLayout.h"
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/OleColor.h"
@@ -19,10 +20,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-
-#ifndef ORV_VERSION
-#define ORV_VERSION "0.0.0"
-#endif
 
 namespace orv::viewer {
 namespace {
@@ -66,7 +63,7 @@ void frmMain::ProcessCMD() {
 bool frmMain::LoadIcons() {
     m_icons.clear();
     for (const char* key : kIconKeys) {
-        const QString path = m_env.programFolder + QStringLiteral("icons/") +
+        const QString path = DataFolderOf(m_env.programFolder) + QStringLiteral("icons/") +
                              QString::fromLatin1(key) + QStringLiteral(".ico");
         int32_t number = 0;
         QString description;
@@ -219,7 +216,7 @@ bool frmMain::Form_Load() {
     m_picture->setEnabled(false);
     SetBackColor(static_cast<uint32_t>(ReadLongSetting(kSectionGeneral, QStringLiteral("BackColor"),
                                                        static_cast<int32_t>(kColorAppWorkspace))));
-    setWindowTitle(kProgramTitle + QStringLiteral(" V") + QStringLiteral(ORV_VERSION));
+    setWindowTitle(kProgramTitle + QStringLiteral(" V") + ProgramVersion());
     ApplyWindowSettings();
     ApplyGeneralSettings();
     for (QLabel* panel : m_panels) {

@@ -4,6 +4,7 @@
 
 #include "common/DialogService.h"
 #include "common/Paths.h"
+#include "common/VersionOption.h"
 #include "viewer/CommandLine.h"
 #include "viewer/OutsideCommands.h"
 #include "viewer/ViewerSettings.h"
@@ -42,6 +43,10 @@ QStringList ViewerArguments(QStringList arguments, bool& dde) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (orv::AnswerVersionOption(argc, argv, "orvview")) {
+        return 0;
+    }
+
     QStringList raw;
     for (int i = 1; i < argc; ++i) {
         raw << QString::fromLocal8Bit(argv[i]);

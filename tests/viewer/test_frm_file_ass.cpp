@@ -3,9 +3,11 @@
 // window's menu command. Each test runs with private, empty XDG folders.
 
 #include "ViewerFixture.h"
+#include "common/AppLayout.h"
 #include "common/Registry.h"
 #include "common/testing/ScriptedDialogService.h"
 #include "picturebox/format/FormatRegistry.h"
+#include "viewer/dialogs/FileAssociations.h"
 #include "viewer/dialogs/FrmFileAss.h"
 
 #include <QApplication>
@@ -45,7 +47,10 @@ void OwnByOtherProgram(const QString& ext, const QString& cls) {
 
 class FileAssTest : public ::testing::Test {
 protected:
-    FileAssTest() : appFolder(programDir.path() + u'/') {}
+    // The icons/ folder makes programDir a built tree, with the association icons beside it.
+    FileAssTest() : appFolder(programDir.path() + u'/') {
+        QDir(programDir.path()).mkdir(QStringLiteral("icons"));
+    }
 
     std::unique_ptr<FrmFileAss> Open() { return std::make_unique<FrmFileAss>(formats, appFolder); }
     static int Row(const FrmFileAss& dialog, const QString& ext) {
@@ -275,6 +280,17 @@ TEST_F(FileAssMenuTest, MenuEntryOpensTheDialogModally) {
     });
     EXPECT_TRUE(window->RunCommand(QStringLiteral("mnuSetFileAss")));
     EXPECT_EQ(shown, QStringLiteral("OrvView - File Associations30"));
+}
+
+TEST(AssociationIcons, AnInstalledCopyPointsIntoItsDataFolder) {
+    // An installed bin/ holds no icons/; the icons lie in the data folder of its prefix.
+    const QTemporaryDir prefix;
+    const QString bin = prefix.filePath(QStringLiteral("bin")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString icon = AssociationIcon(QStringLiteral("GIF"), bin);
+    EXPECT_EQ(icon, DataFolderOf(bin) + QStringLiteral("icons/filetypes/4.ico"));
+    EXPECT_TRUE(icon.startsWith(prefix.filePath(QStringLiteral("share/orvview/"))))
+        << icon.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "viewer/desktop/DesktopAssociations.h"
 
 #include "common/Registry.h"
+#include "viewer/desktop/DesktopEntry.h"
 #include "viewer/desktop/DesktopExec.h"
 #include "viewer/desktop/MimeAppsList.h"
 
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QXmlStreamWriter>
 #include <optional>
 #include <vector>
 
@@ -20,23 +20,17 @@ namespace orv::viewer {
 namespace {
 
 const QString kClassPrefix = QStringLiteral("OrvViewImage.");
-const QString kOwnTypePrefix = QStringLiteral("image/x-orvview-");
+const QString kOwnTypePrefix = QLatin1String(kOwnMimeTypePrefix);
 const QString kMemoryKey = QStringLiteral("Software\\Orv View\\Desktop Defaults");
 const QString kPreviousValue = QStringLiteral("Previous");
 // How long a database update may take before it is left to finish on its own.
 constexpr int kToolTimeoutMs = 60000;
 
-// A shell verb of the registry, as the desktop entry offers it.
-struct Verb {
-    QString name;
-    QString exec;
-};
-
 // What the registry's classes ask of the desktop.
 struct Projection {
     QStringList extensions; // lower case, in the store's order
-    Verb open;
-    std::vector<Verb> actions;
+    DesktopVerb open;
+    std::vector<DesktopVerb> actions;
 };
 
 // Extensions that make a sound glob and MIME subtype; anything else in the store is skipped.
@@ -91,95 +85,6 @@ Projection ReadProjection() {
         }
     }
     return projection;
-}
-
-// A value of a desktop entry line with the format's string escapes.
-QString EntryValue(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-// An action's key: the verb's letters and digits, other runs as "-".
-QString ActionKey(const QString& verb) {
-    QString key = verb;
-    key.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
-    while (key.startsWith(u'-')) {
-        key.remove(0, 1);
-    }
-    while (key.endsWith(u'-')) {
-        key.chop(1);
-    }
-    return key;
-}
-
-QByteArray DesktopEntryText(const Projection& projection, const QStringList& mimeTypes) {
-    QString text = QStringLiteral("[Desktop Entry]\n"
-                                  "Type=Application\n"
-                                  "Version=1.4\n"
-                                  "Name=Orv View\n"
-                                  "GenericName=Picture Viewer\n"
-                                  "Comment=View, edit and convert pictures\n");
-    text += QStringLiteral("Exec=") + EntryValue(projection.open.exec) + u'\n';
-    text += QStringLiteral("Terminal=false\n"
-                           "Categories=Graphics;Viewer;\n");
-    text += QStringLiteral("MimeType=") + mimeTypes.join(u';') + QStringLiteral(";\n");
-    QStringList keys;
-    QString actions;
-    for (const Verb& verb : projection.actions) {
-        const QString key = ActionKey(verb.name);
-        if (key.isEmpty() || keys.contains(key)) {
-            continue;
-        }
-        keys.append(key);
-        actions += QStringLiteral("\n[Desktop Action ") + key + QStringLiteral("]\nName=") +
-                   EntryValue(verb.name) + QStringLiteral("\nExec=") + EntryValue(verb.exec) +
-                   u'\n';
-    }
-    if (!keys.isEmpty()) {
-        text += QStringLiteral("Actions=") + keys.join(u';') + QStringLiteral(";\n");
-    }
-    return (text + actions).toUtf8();
-}
-
-QByteArray MimePackageText(const QStringList& ownTypes) {
-    QByteArray xml;
-    QXmlStreamWriter out(&xml);
-    out.setAutoFormatting(true);
-    out.writeStartDocument();
-    out.writeDefaultNamespace(
-        QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
-    out.writeStartElement(QStringLiteral("mime-info"));
-    for (const QString& type : ownTypes) {
-        const QString extension = type.mid(kOwnTypePrefix.size());
-        out.writeStartElement(QStringLiteral("mime-type"));
-        out.writeAttribute(QStringLiteral("type"), type);
-        out.writeTextElement(QStringLiteral("comment"),
-                             extension.toUpper() + QStringLiteral(" picture"));
-        out.writeEmptyElement(QStringLiteral("glob"));
-        out.writeAttribute(QStringLiteral("pattern"), QStringLiteral("*.") + extension);
-        out.writeEndElement();
-    }
-    out.writeEndElement();
-    out.writeEndDocument();
-    return xml;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -329,17 +234,9 @@ QString MimeAppsListPath() {
 
 QString ProjectDesktopAssociations() {
     const Projection projection = ReadProjection();
-    QStringList mimeTypes;
-    QStringList ownTypes;
-    for (const QString& extension : projection.extensions) {
-        const QString type = DesktopMimeType(extension);
-        if (!mimeTypes.contains(type)) {
-            mimeTypes.append(type);
-        }
-        if (IsOwnMimeType(type) && !ownTypes.contains(type)) {
-            ownTypes.append(type);
-        }
-    }
+    const DesktopTypes types = DesktopTypesOf(projection.extensions);
+    const QStringList& mimeTypes = types.mimeTypes;
+    const QStringList& ownTypes = types.ownTypes;
 
     bool packageChanged = false;
     const QString packageError =
@@ -357,7 +254,8 @@ QString ProjectDesktopAssociations() {
     const QString entryError =
         mimeTypes.isEmpty()
             ? RemoveIfPresent(DesktopEntryPath(), entryChanged)
-            : WriteIfDifferent(DesktopEntryPath(), DesktopEntryText(projection, mimeTypes),
+            : WriteIfDifferent(DesktopEntryPath(),
+                               DesktopEntryText({projection.open, projection.actions, mimeTypes}),
                                entryChanged);
     if (!entryError.isEmpty()) {
         return entryError;

@@ -13,8 +13,9 @@ namespace orv::viewer {
 
 // The file name of the viewer's desktop entry (also its desktop file id).
 inline constexpr char kDesktopEntryFile[] = "orvview.desktop";
-// The MIME package that declares the types of our own.
+// The MIME package that declares the types of our own, and the start of those types.
 inline constexpr char kMimePackageFile[] = "orvview.xml";
+inline constexpr char kOwnMimeTypePrefix[] = "image/x-orvview-";
 
 // The MIME type the desktop uses for files with extension (no dot, any case): the
 // shared-mime-info type matched by the name's glob, or our own "image/x-orvview-" + extension in

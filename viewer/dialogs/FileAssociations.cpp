@@ -1,8 +1,10 @@
 #include "viewer/dialogs/FileAssociations.h"
 
+#include "common/AppLayout.h"
 #include "common/Registry.h"
 #include "fileassoc/clsFileType.h"
 #include "picturebox/format/FormatRegistry.h"
+#include "viewer/desktop/DesktopExec.h"
 
 #include <memory>
 
@@ -63,7 +65,7 @@ QString AssociationIcon(const QString& extension, const QString& appFolder) {
     } else if (lower == QLatin1String("bmp")) {
         icon = QStringLiteral("3.ico");
     }
-    return appFolder + QStringLiteral("icons/filetypes/") + icon;
+    return DataFolderOf(appFolder) + QStringLiteral("icons/filetypes/") + icon;
 }
 
 std::vector<FileAssociationRow> ReadAssociationRows(const FormatRegistry& formats,
@@ -105,8 +107,8 @@ void UpdateAssociationRows(const std::vector<FileAssociationRow>& rows, const QS
         clsFileType ft;
         ft.AddAction(MakeAction(QStringLiteral("Open"), viewer, true, true));
         ft.AddAction(MakeAction(QStringLiteral("OrvView (View)"), viewer, false, true));
-        ft.AddAction(MakeAction(QStringLiteral("OrvView (Print)"),
-                                PrintAssociationCommand(appFolder), false, false));
+        ft.AddAction(MakeAction(QLatin1String(kPrintVerb), PrintAssociationCommand(appFolder),
+                                false, false));
         ft.AddAction(MakeAction(QStringLiteral("OrvView (Wallpaper Wizard)"),
                                 WallpaperAssociationCommand(appFolder), false, false));
         ft.SetAlwaysShowExt(true);
@@ -122,6 +124,27 @@ void UpdateAssociationRows(const std::vector<FileAssociationRow>& rows, const QS
             ft.UnRegister(backup);
         }
     }
+}
+
+QStringList LoadableExtensions(const FormatRegistry& formats) {
+    QStringList extensions;
+    for (int32_t f = 0; f < formats.FreeImageFormatCount(); ++f) {
+        if (formats.FreeImageFormatCanLoad(f)) {
+            extensions += formats.Record(f).Extensions;
+        }
+    }
+    return extensions;
+}
+
+DesktopEntry InstalledDesktopEntry(const FormatRegistry& formats) {
+    // The wallpaper verb is left out: its wizard is an outside program that does not come with
+    // Orv View, so a menu item for it would do nothing.
+    DesktopEntry entry;
+    entry.open = {QStringLiteral("Open"), DesktopExec(ViewerAssociationCommand(QString()))};
+    entry.actions.push_back(
+        {QLatin1String(kPrintVerb), DesktopExec(PrintAssociationCommand(QString()))});
+    entry.mimeTypes = DesktopTypesOf(LoadableExtensions(formats)).mimeTypes;
+    return entry;
 }
 
 } // namespace orv::viewer

@@ -4,7 +4,10 @@
 // of the viewer's four verbs for the ticked rows (the others are unregistered, putting back the
 // owner saved when they were registered).
 
+#include "viewer/desktop/DesktopEntry.h"
+
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +23,7 @@ QString AssociationClassName(const QString& extension);
 QString ViewerAssociationCommand(const QString& appFolder);
 QString PrintAssociationCommand(const QString& appFolder);
 QString WallpaperAssociationCommand(const QString& appFolder);
+inline constexpr char kPrintVerb[] = "OrvView (Print)";
 // The icon location of an extension's class.
 QString AssociationIcon(const QString& extension, const QString& appFolder);
 
@@ -37,5 +41,12 @@ std::vector<FileAssociationRow> ReadAssociationRows(const FormatRegistry& format
 // Registers the ticked rows' extensions to the copy in appFolder and unregisters the others.
 // Only Extension and Checked of each row are used.
 void UpdateAssociationRows(const std::vector<FileAssociationRow>& rows, const QString& appFolder);
+
+// Every extension of the loadable records, in registry order.
+QStringList LoadableExtensions(const FormatRegistry& formats);
+
+// The desktop entry an installed Orv View ships: the open and print verbs as the dialog registers
+// them, for programs found on the search path, with the types of every loadable extension.
+DesktopEntry InstalledDesktopEntry(const FormatRegistry& formats);
 
 } // namespace orv::viewer

@@ -1,5 +1,6 @@
 #include "viewer/dialogs/frmAbout.h"
 
+#include "common/AppLayout.h"
 #include "common/DialogService.h"
 #include "picturebox/control/OrvPicture.h"
 #include "viewer/dialogs/TwipsGeometry.h"
@@ -61,7 +62,7 @@ void frmAbout::ShowModal(QWidget* parent, OrvPicture* picture) {
 }
 
 QString frmAbout::ProgramVersion() {
-    return VersionText(QStringLiteral(ORV_VERSION));
+    return VersionText(orv::ProgramVersion());
 }
 
 QString frmAbout::VersionText(const QString& version) {
