@@ -11,6 +11,8 @@
 #include "picturebox/sandbox/SharedPixels.h"
 #include "picturebox/sandbox/TestHooks.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -95,6 +97,14 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     options.jpegFlags = request.jpegFlags;
     options.maxPixels = request.maxPixels;
     options.backColor = request.backColor;
+    // The viewer allows a large picture more time once it knows the size.
+    options.onSize = [](uint64_t width, uint64_t height) {
+        sandbox::DecodeReply notice;
+        notice.errorCode = sandbox::kReplySizeNotice;
+        notice.width = static_cast<int32_t>(std::min<uint64_t>(width, INT32_MAX));
+        notice.height = static_cast<int32_t>(std::min<uint64_t>(height, INT32_MAX));
+        sandbox::SendMessage(sandbox::kChannelFd, &notice, sizeof(notice));
+    };
     modFreeImage::DecodeResult result =
         modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     sandbox::DecodeReply reply;
@@ -131,6 +141,14 @@ uint64_t MemoryLimitArgument(int argc, char** argv) {
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check stops the process's threads through ptrace, which the confinement forbids; it
+// would only report its own failure. Leaks of the decoding code show in the in-process tests.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+#endif
 
 int main(int argc, char** argv) {
     const char* hooks = std::getenv(sandbox::kTestHooksVariable);
