@@ -7,7 +7,9 @@
  * below), that makes the object for that class identifier. The viewer lists every plug-in whose
  * object reports CanCreate true and a non-empty PluginName as an item of Image > Plugins, in the
  * order the folder lists the files; a library that cannot be loaded, lacks the entry point, answers
- * NULL, speaks another ABI version or throws is left out silently.
+ * NULL, speaks another ABI version or throws is left out silently. A library whose loading took
+ * the viewer down (it crashed while asked for its name) is left out at the following starts, with
+ * a message saying how to enable it again.
  *
  * Lifetime: the viewer makes a new object for every use (reading the name at start-up, each
  * click on the menu item) and calls Release when done; it keeps no object between uses. The
