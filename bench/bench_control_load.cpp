@@ -1,7 +1,10 @@
 // Loading a 24-megapixel JPEG: through the picture control (LoadFreeImage without drawing, which
 // decodes in the decoder process), through the decoder in-process and in the decoder process,
 // and through a bare FreeImage_Load with the same flags, in the same run, so that each overhead
-// is a ratio that holds on a noisy machine.
+// is a ratio that holds on a noisy machine. The decoder process runs each picture in a fresh
+// process; its cost is measured for that JPEG and for a small PNG (where it weighs most), with
+// pictures back to back (the next process is still starting) and with the time a viewer shows a
+// picture between them (the next process is ready), and the start of a process alone.
 
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/format/PictureDecoder.h"
@@ -12,11 +15,37 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace {
 
 QString g_jpegPath;
+QString g_smallPngPath;
+
+// The picture of a decoder benchmark's argument: 0 the large JPEG, 1 the small PNG.
+std::string PictureOf(const benchmark::State& state) {
+    return QFile::encodeName(state.range(0) == 0 ? g_jpegPath : g_smallPngPath).toStdString();
+}
+
+// A 640 x 480 PNG.
+bool WriteSmallPng(const QString& path) {
+    FIBITMAP* dib = FreeImage_Allocate(640, 480, 24);
+    if (dib == nullptr) {
+        return false;
+    }
+    for (unsigned y = 0; y < 480; ++y) {
+        BYTE* row = FreeImage_GetScanLine(dib, static_cast<int>(y));
+        for (unsigned x = 0; x < 640 * 3; ++x) {
+            row[x] = static_cast<BYTE>(x ^ y);
+        }
+    }
+    const bool ok = FreeImage_Save(FIF_PNG, dib, QFile::encodeName(path).constData(), 0) != 0;
+    FreeImage_Unload(dib);
+    return ok;
+}
 
 // A 6000 x 4000 picture with detail everywhere, written as a quality-90 JPEG.
 bool WriteLargeJpeg(const QString& path) {
@@ -52,19 +81,21 @@ BENCHMARK(BM_ControlLoadFreeImage)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // The decoder alone (detection, header check, decode, conversion), without the control.
 void BM_DecoderOnly(benchmark::State& state) {
-    const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+    const std::string path = PictureOf(state);
     orv::modFreeImage::Session session;
     for (auto _ : state) {
         orv::modFreeImage::DecodeResult result = orv::modFreeImage::DecodeFile(path, {});
         benchmark::DoNotOptimize(result.pixels.Data());
     }
 }
-BENCHMARK(BM_DecoderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecoderOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same decode in the decoder process (kept running between pictures), with the pixels
-// handed back in shared memory; its cost over BM_DecoderOnly is the price of containment.
-void BM_DecoderProcess(benchmark::State& state) {
-    const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+// The same decode in the decoder process, a fresh one for each picture, with the pixels handed
+// back in shared memory; its cost over BM_DecoderOnly is the price of containment. Back to back,
+// every picture waits for its process to start; with showMs between pictures (not timed), the
+// process started after the last picture is ready when the next is asked for.
+void DecodeInProcess(benchmark::State& state, int showMs) {
+    const std::string path = PictureOf(state);
     orv::sandbox::DecoderProcess& decoder = orv::sandbox::SharedDecoder();
     if (decoder.Protections().magic != orv::sandbox::kHelloMagic) {
         state.SkipWithError("the decoder process could not be started");
@@ -77,9 +108,40 @@ void BM_DecoderProcess(benchmark::State& state) {
             break;
         }
         benchmark::DoNotOptimize(result.pixels.Data());
+        if (showMs > 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(showMs));
+            state.ResumeTiming();
+        }
     }
 }
-BENCHMARK(BM_DecoderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecoderProcess(benchmark::State& state) {
+    DecodeInProcess(state, 0);
+}
+BENCHMARK(BM_DecoderProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecoderProcessShownBetween(benchmark::State& state) {
+    DecodeInProcess(state, 200);
+}
+BENCHMARK(BM_DecoderProcessShownBetween)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Starting a decoder process until it has confined itself and said hello, and ending it.
+void BM_DecoderStart(benchmark::State& state) {
+    orv::sandbox::DecoderProcess decoder;
+    for (auto _ : state) {
+        if (decoder.Protections().magic != orv::sandbox::kHelloMagic) {
+            state.SkipWithError("the decoder process could not be started");
+            break;
+        }
+        decoder.Stop();
+    }
+}
+BENCHMARK(BM_DecoderStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareFreeImageLoad(benchmark::State& state) {
     const QByteArray path = QFile::encodeName(g_jpegPath);
@@ -98,7 +160,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_jpegPath = dir.filePath(QStringLiteral("large.jpg"));
-    if (!dir.isValid() || !WriteLargeJpeg(g_jpegPath)) {
+    g_smallPngPath = dir.filePath(QStringLiteral("small.png"));
+    if (!dir.isValid() || !WriteLargeJpeg(g_jpegPath) || !WriteSmallPng(g_smallPngPath)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

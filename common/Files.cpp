@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -190,6 +191,25 @@ bool TempFileName(const QString& Folder, const QString& Prefix, uint16_t Unique,
 int64_t TickCount() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool ReadRegularTextFile(const QString& Path, qint64 MaxBytes, QByteArray& Content,
+                         FileProblem* Problem) {
+    Content.clear();
+    FileProblem problem = FileProblem::Missing;
+    QByteArray local;
+    std::string content;
+    const bool read =
+        LocalPath(Path, local) &&
+        ReadRegularFile(local.constData(), static_cast<uint64_t>(std::max<qint64>(MaxBytes, 0)),
+                        content, problem);
+    if (Problem != nullptr) {
+        *Problem = problem;
+    }
+    if (read) {
+        Content = QByteArray(content.data(), static_cast<qsizetype>(content.size()));
+    }
+    return read;
 }
 
 } // namespace orv

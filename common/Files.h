@@ -3,6 +3,9 @@
 // A hidden file is one whose name starts with "."; a "system" file is anything that is not a
 // regular file or folder (device, socket, pipe).
 
+#include "common/core/RegularFile.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -45,6 +48,16 @@ bool WildcardMatch(const QString& Name, const QString& Pattern);
 // the name is only formed; with 0 a number is chosen so that the file is new, and the empty file
 // is created. True when Path was formed (and, for 0, created).
 bool TempFileName(const QString& Folder, const QString& Prefix, uint16_t Unique, QString& Path);
+
+// The cap of the small text files the programs read: settings, recent lists, the registry
+// store, palettes and kernels.
+inline constexpr qint64 kTextFileMaxBytes = 8 << 20;
+
+// Reads the regular file Path whole when it holds at most MaxBytes, without waiting on a named
+// pipe or device (see common/core/RegularFile.h). False otherwise, with Problem (when given)
+// saying why; a missing file is FileProblem::Missing.
+bool ReadRegularTextFile(const QString& Path, qint64 MaxBytes, QByteArray& Content,
+                         FileProblem* Problem = nullptr);
 
 // Milliseconds of a steady clock that never goes back (since system start on Linux).
 int64_t TickCount();

@@ -1,7 +1,8 @@
 #include "common/Ini.h"
 
+#include "common/Files.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QSaveFile>
 #include <QTextStream>
@@ -48,16 +49,15 @@ bool HasLineBreak(const QString& text) {
 // this code does not change are written back exactly as they were, whatever their encoding.
 class IniLines {
 public:
-    // False when the file exists but cannot be read; a missing file is an empty one.
+    // False when the file exists but cannot be read, is no regular file (a pipe or device
+    // would stall or flood the program) or is larger than any INI file of this program; a
+    // missing file is an empty one.
     bool Load(const QString& file) {
-        QFile in(file);
-        if (!in.exists()) {
-            return true;
+        QByteArray content;
+        FileProblem problem = FileProblem::None;
+        if (!ReadRegularTextFile(file, kTextFileMaxBytes, content, &problem)) {
+            return problem == FileProblem::Missing;
         }
-        if (!in.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        QByteArray content = in.readAll();
         if (content.startsWith("\xEF\xBB\xBF")) {
             m_bom = "\xEF\xBB\xBF";
             content.remove(0, 3);

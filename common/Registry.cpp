@@ -1,5 +1,6 @@
 #include "common/Registry.h"
 
+#include "common/Files.h"
 #include "common/Settings.h"
 
 #include <QDir>
@@ -65,6 +66,11 @@ struct Store {
 QStringList SplitPath(const QString& subKey) {
     return subKey.split(u'\\', Qt::SkipEmptyParts);
 }
+
+// The deepest a key may lie below its root. The store is written, read and freed by walks
+// that go down one call per level, so a file naming keys of unbounded depth could otherwise
+// exhaust the stack; the bound is the one the Windows registry itself keeps.
+constexpr qsizetype kMaxKeyDepth = 512;
 
 bool ValidKeyName(const QString& name) {
     for (const QChar c : name) {
@@ -305,7 +311,7 @@ std::optional<Store> Parse(QByteArray content) {
                 }
             }
             const QStringList names = parts.mid(1);
-            if (!root || names.contains(QString()) ||
+            if (!root || names.size() > kMaxKeyDepth || names.contains(QString()) ||
                 !std::all_of(names.begin(), names.end(), ValidKeyName)) {
                 return std::nullopt;
             }
@@ -344,15 +350,16 @@ std::optional<Store> Parse(QByteArray content) {
 // The store as the file holds it now; an empty store when there is no file yet. Sets code to
 // kRegIoFailed or kRegCorrupt when the file exists but cannot be used.
 std::optional<Store> Load(int32_t& code) {
-    QFile in(RegistryFilePath());
-    if (!in.exists()) {
-        return Store{};
-    }
-    if (!in.open(QIODevice::ReadOnly)) {
+    QByteArray content;
+    FileProblem problem = FileProblem::None;
+    if (!ReadRegularTextFile(RegistryFilePath(), kTextFileMaxBytes, content, &problem)) {
+        if (problem == FileProblem::Missing) {
+            return Store{};
+        }
         code = kRegIoFailed;
         return std::nullopt;
     }
-    std::optional<Store> store = Parse(in.readAll());
+    std::optional<Store> store = Parse(content);
     if (!store) {
         code = kRegCorrupt;
     }
@@ -511,7 +518,7 @@ QStringList RegSubKeyNames(uint32_t Root, const QString& SubKey) {
 int32_t RegWriteValue(uint32_t Root, const QString& SubKey, const QString& ValueName, int32_t Type,
                       const QVariant& Value) {
     const QStringList parts = SplitPath(SubKey);
-    if (!std::all_of(parts.begin(), parts.end(), ValidKeyName)) {
+    if (parts.size() > kMaxKeyDepth || !std::all_of(parts.begin(), parts.end(), ValidKeyName)) {
         return kRegInvalidParameter;
     }
     RegValue value;

@@ -50,7 +50,8 @@ QStringList RegSubKeyNames(uint32_t Root, const QString& SubKey);
 // stores Value as a 32-bit number (4 bytes; a value that is not an integer from -2^31 to 2^32-1
 // is refused with kRegInvalidParameter); type kRegSz stores the text with a terminating NUL
 // counted in its length; any other type stores the text as a string without the NUL. Key names
-// with control characters are refused with kRegInvalidParameter.
+// with control characters, and keys more than 512 levels below the root, are refused with
+// kRegInvalidParameter (a file holding such a key counts as damaged: kRegCorrupt).
 int32_t RegWriteValue(uint32_t Root, const QString& SubKey, const QString& ValueName, int32_t Type,
                       const QVariant& Value);
 

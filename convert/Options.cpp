@@ -1,10 +1,10 @@
 #include "convert/Options.h"
 
+#include "common/Files.h"
 #include "convert/KernelFile.h"
 #include "picturebox/format/FormatRegistry.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -290,12 +290,13 @@ bool Parser::ParseStep(const QString& name) {
                                 QStringLiteral("one of ") + names.join(QStringLiteral(", ")));
             }
         } else if (name == QLatin1String("kernel")) {
-            QFile file(*value);
-            if (!file.open(QIODevice::ReadOnly)) {
+            QByteArray text;
+            FileProblem problem = FileProblem::None;
+            if (!ReadRegularTextFile(*value, kTextFileMaxBytes, text, &problem)) {
                 return Fail(QStringLiteral("cannot read kernel file %1: %2")
-                                .arg(Quoted(*value), file.errorString()));
+                                .arg(Quoted(*value), QString::fromUtf8(FileProblemText(problem))));
             }
-            const KernelParse kernel = ParseKernelText(QString::fromUtf8(file.readAll()));
+            const KernelParse kernel = ParseKernelText(QString::fromUtf8(text));
             if (!kernel.error.isEmpty()) {
                 return Fail(
                     QStringLiteral("bad kernel file %1: %2").arg(Quoted(*value), kernel.error));
@@ -327,6 +328,13 @@ bool Parser::ParseStep(const QString& name) {
         } else if (name == QLatin1String("palette")) {
             if (value->isEmpty()) {
                 return badValue(*value, QStringLiteral("a palette file"));
+            }
+            // Checked here so that a pipe or device fails at once, not after the first load.
+            QByteArray text;
+            FileProblem problem = FileProblem::None;
+            if (!ReadRegularTextFile(*value, kTextFileMaxBytes, text, &problem)) {
+                return Fail(QStringLiteral("cannot read palette file %1: %2")
+                                .arg(Quoted(*value), QString::fromUtf8(FileProblemText(problem))));
             }
             step.kind = StepKind::Palette;
             step.file = *value;

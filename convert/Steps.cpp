@@ -1,8 +1,10 @@
 #include "convert/Steps.h"
 
+#include "common/core/OrvError.h"
 #include "common/core/Rounding.h"
 
 #include <algorithm>
+#include <string>
 
 namespace orv::convert {
 
@@ -19,6 +21,24 @@ std::pair<int32_t, int32_t> FitSize(int32_t width, int32_t height, int32_t boxWi
     const double w = static_cast<double>(width) * boxHeight / height;
     return {std::clamp(static_cast<int32_t>(RoundHalfEven(w)), 1, boxWidth), boxHeight};
 }
+
+namespace {
+
+// A resampled picture is held whole like a loaded one, so the loading pixel limit applies to it:
+// a size above it is refused before any memory is taken for it.
+void ResampleWithinLimit(PictureEditor& editor, const PictureDocument& document, int32_t width,
+                         int32_t height) {
+    const int64_t pixels = int64_t{width} * height;
+    if (document.MaxLoadPixels > 0 && pixels > document.MaxLoadPixels) {
+        throw OrvError(modFreeImage::kErrConvertBitmap,
+                       "Picture too large (" + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels; the limit is " +
+                           std::to_string(document.MaxLoadPixels) + " pixels)");
+    }
+    editor.Resample(width, height);
+}
+
+} // namespace
 
 void ApplyStep(PictureEditor& editor, const PictureDocument& document, const Step& step,
                const QString& webSafePalette) {
@@ -73,12 +93,12 @@ void ApplyStep(PictureEditor& editor, const PictureDocument& document, const Ste
         editor.Flip(step.value);
         break;
     case StepKind::Resample:
-        editor.Resample(step.width, step.height);
+        ResampleWithinLimit(editor, document, step.width, step.height);
         break;
     case StepKind::Fit: {
         const Picture& source = document.Source();
         const auto [w, h] = FitSize(source.width(), source.height(), step.width, step.height);
-        editor.Resample(w, h);
+        ResampleWithinLimit(editor, document, w, h);
         break;
     }
     }

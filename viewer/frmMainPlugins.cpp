@@ -5,8 +5,10 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Paths.h"
+#include "viewer/ViewerSettings.h"
 #include "viewer/frmMain.h"
 #include "viewer/plugins/PluginHost.h"
+#include "viewer/plugins/PluginLoadRecord.h"
 
 #include <QAction>
 #include <memory>
@@ -39,8 +41,18 @@ void frmMain::LoadPlugins() {
     QAction* plugins = m_menus.Action(QStringLiteral("mnuPlugins"));
     plugins->setEnabled(false);
     int slot = -1;
+    // A library whose load took the viewer down last time is left out (see PluginLoadRecord).
+    PluginLoadRecord record(kProgramTitle);
+    QStringList skipped;
     for (const QString& name : ListFolderEntries(PluginFolder(), QStringLiteral("*.so"))) {
-        const QString caption = GetPluginName(PluginFolder() + name);
+        const QString path = PluginFolder() + name;
+        if (record.Unfinished(path)) {
+            skipped << record.SkippedMessage(path);
+            continue;
+        }
+        record.Begin(path);
+        const QString caption = GetPluginName(path);
+        record.End(path);
         if (caption.isEmpty()) {
             continue;
         }
@@ -58,6 +70,9 @@ void frmMain::LoadPlugins() {
         item->setVisible(true);
         item->setEnabled(true);
         plugins->setEnabled(true);
+    }
+    for (const QString& message : skipped) {
+        MsgBox(message, kMbExclamation);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <new>
+#include <unistd.h>
 #include <utility>
 
 namespace orv {
@@ -112,17 +113,33 @@ bool PictureDocument::IsSystemLoaderExtension(const QString& ext) {
 }
 
 bool PictureDocument::LoadWithSystemLoader(const QString& path) {
+    // Read through a descriptor opened without waiting, so that a named pipe or a device put in
+    // the picture's place cannot stall the program. A missing file or a folder keeps the code
+    // "not found", anything else that is no picture file the code of an invalid picture.
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        SetLastError(kErrFileNotFound, QStringLiteral("File not found"), 16);
+    FileProblem problem = FileProblem::None;
+    const int fd = modFreeImage::OpenPictureFile(QFile::encodeName(path).toStdString(), problem);
+    if (fd < 0) {
+        SetLastError(problem == FileProblem::Missing || info.isDir() ? kErrFileNotFound
+                                                                     : kErrInvalidPicture,
+                     problem == FileProblem::Missing ? QStringLiteral("File not found")
+                                                     : QString::fromUtf8(FileProblemText(problem)),
+                     16);
         return false;
     }
     if (info.suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) {
+        close(fd);
         SetLastError(kErrInvalidPicture,
                      QStringLiteral("Windows Metafiles (WMF) cannot be shown on this system"), 16);
         return false;
     }
-    QImageReader reader(path);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        SetLastError(kErrInvalidPicture, QStringLiteral("Invalid picture"), 16);
+        return false;
+    }
+    QImageReader reader(&file, info.suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace orv::format {
 
@@ -15,7 +16,10 @@ size_t MemoryByteSource::Read(uint64_t offset, void* buffer, size_t count) const
     return available;
 }
 
-FileByteSource::FileByteSource(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")) {
+FileByteSource::FileByteSource(int fd) : m_file(fd >= 0 ? fdopen(fd, "rb") : nullptr) {
+    if (fd >= 0 && m_file == nullptr) {
+        close(fd);
+    }
     if (m_file != nullptr && fseeko(m_file, 0, SEEK_END) == 0) {
         const off_t size = ftello(m_file);
         m_size = size > 0 ? static_cast<uint64_t>(size) : 0;

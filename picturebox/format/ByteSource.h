@@ -30,7 +30,8 @@ private:
 
 class FileByteSource final : public ByteSource {
 public:
-    explicit FileByteSource(const std::string& path);
+    // Takes over fd, an open regular file (see common/core/RegularFile.h).
+    explicit FileByteSource(int fd);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;

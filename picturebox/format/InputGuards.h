@@ -26,4 +26,12 @@ namespace orv::format {
 //    reads chunks past the end for ever otherwise.
 bool PassesInputGuards(int32_t fif, const ByteSource& bytes);
 
+// The size of a picture read from the header, for the formats whose FreeImage loader cannot
+// read it without decoding the pixels (IFF, MNG, WBMP, X bitmap, DDS, GIF, SGI, JPEG 2000 code
+// stream and JP2, PICT), so that a file claiming more pixels than allowed is refused before the
+// decoder allocates them. NoReader for every other format; Malformed when the header that
+// gives the size is missing or cut short, which FreeImage could not decode either.
+enum class SizeRead { NoReader, Read, Malformed };
+SizeRead ReadPictureSize(int32_t fif, const ByteSource& bytes, uint64_t& width, uint64_t& height);
+
 } // namespace orv::format

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace orv::modFreeImage {
 namespace {
@@ -32,6 +33,10 @@ public:
     }
 
     bool PassesInputGuards(int32_t fif) const { return format::PassesInputGuards(fif, m_bytes); }
+
+    format::SizeRead ReadSize(int32_t fif, uint64_t& width, uint64_t& height) const {
+        return format::ReadPictureSize(fif, m_bytes, width, height);
+    }
 
     DibPtr Load(int32_t fif, int flags) {
         m_stream.Rewind();
@@ -58,10 +63,10 @@ DecodeResult ConvertFailure() {
 }
 
 // Code 170 with a text that names the size, when the picture has more pixels than allowed.
-bool IsTooLarge(FIBITMAP* dib, int64_t maxPixels, DecodeResult& failure) {
-    const uint64_t width = FreeImage_GetWidth(dib);
-    const uint64_t height = FreeImage_GetHeight(dib);
-    if (maxPixels <= 0 || width * height <= static_cast<uint64_t>(maxPixels)) {
+bool IsTooLarge(uint64_t width, uint64_t height, int64_t maxPixels, DecodeResult& failure) {
+    // Sizes read from headers reach 2^32 a side, whose product would wrap.
+    const bool fits = width == 0 || height <= UINT64_MAX / width;
+    if (maxPixels <= 0 || (fits && width * height <= static_cast<uint64_t>(maxPixels))) {
         return false;
     }
     failure =
@@ -93,22 +98,39 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
         }
         const int flags = fif == format::kFifJpeg ? options.jpegFlags : 0;
         DecodeResult failure;
-        // The size is read from the header first where the format allows it, so that a
-        // picture above the limit is refused before its pixels are allocated.
-        if (FreeImage_FIFSupportsNoPixels(static_cast<FREE_IMAGE_FORMAT>(fif))) {
+        // The size is read from the header first (by FreeImage where its loader can, by the
+        // input guards otherwise), so that a picture above the limit is refused before its
+        // pixels are allocated.
+        uint64_t width = 0;
+        uint64_t height = 0;
+        const format::SizeRead sizeRead = source.ReadSize(fif, width, height);
+        if (sizeRead == format::SizeRead::Malformed) {
+            return ConvertFailure();
+        }
+        bool sized = sizeRead == format::SizeRead::Read;
+        if (!sized && FreeImage_FIFSupportsNoPixels(static_cast<FREE_IMAGE_FORMAT>(fif))) {
             const DibPtr header = source.Load(fif, flags | FIF_LOAD_NOPIXELS);
             if (header == nullptr) {
                 return ConvertFailure();
             }
-            if (IsTooLarge(header.get(), options.maxPixels, failure)) {
+            width = FreeImage_GetWidth(header.get());
+            height = FreeImage_GetHeight(header.get());
+            sized = true;
+        }
+        if (sized) {
+            if (IsTooLarge(width, height, options.maxPixels, failure)) {
                 return failure;
+            }
+            if (options.onSize) {
+                options.onSize(width, height);
             }
         }
         const DibPtr dib = source.Load(fif, flags);
         if (dib == nullptr) {
             return ConvertFailure();
         }
-        if (IsTooLarge(dib.get(), options.maxPixels, failure)) {
+        if (IsTooLarge(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()),
+                       options.maxPixels, failure)) {
             return failure;
         }
         DecodeResult result;
@@ -136,10 +158,26 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
 } // namespace
 
 DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options) {
-    // A file that cannot be opened reads as empty: it is not detected and fails to load.
-    const format::FileByteSource file(path);
+    FileProblem problem = FileProblem::None;
+    const int fd = OpenPictureFile(path, problem);
+    if (fd < 0) {
+        ClearLastMessage();
+        return Failure(kErrConvertBitmap, FileProblemText(problem), kFlagWarning);
+    }
+    const format::FileByteSource file(fd);
     Source source(file);
     return Decode(source, path, options);
+}
+
+int OpenPictureFile(const std::string& path, FileProblem& problem) {
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path.c_str(), problem, &size);
+    if (fd >= 0 && size == 0) {
+        close(fd);
+        problem = FileProblem::Empty;
+        return -1;
+    }
+    return fd;
 }
 
 DecodeResult DecodeMemory(const uint8_t* data, size_t size, const std::string& nameHint,

@@ -3,10 +3,12 @@
 // and conversion, with no toolkit or control state inside, so that it can also run in a
 // separate process. Results and error codes are those of the control's FreeImage load.
 
+#include "common/core/RegularFile.h"
 #include "picturebox/format/PixelBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace orv::modFreeImage {
@@ -34,6 +36,9 @@ struct DecodeOptions {
     int64_t maxPixels = kDefaultMaxPixels;
     // RGB value 0x00BBGGRR that transparent pixels are composited over.
     uint32_t backColor = 0x00FFFFFF;
+    // Called with the picture's width and height once they are read from its header and found
+    // within the pixel limit, before its pixels are decoded; may be empty.
+    std::function<void(uint64_t width, uint64_t height)> onSize;
 };
 
 struct DecodeResult {
@@ -60,8 +65,14 @@ struct DecodeResult {
 };
 
 // Decodes the file at path (8-bit bytes as the file system takes them). When the content is
-// unknown the extension of path picks the format; the 101 message names that extension.
+// unknown the extension of path picks the format; the 101 message names that extension. A path
+// that is no readable, non-empty regular file fails with code 170 and the problem's text
+// (FileProblemText: "File does not exist", "Not a regular file", "The file is empty", ...).
 DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options);
+
+// Opens a picture file for decoding: a non-empty regular file, opened without waiting on a
+// pipe or device. -1 with problem set otherwise.
+int OpenPictureFile(const std::string& path, FileProblem& problem);
 
 // Decodes a picture held in memory the same way; nameHint stands in for the path (extension
 // fallback and message) and may be empty.

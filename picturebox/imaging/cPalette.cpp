@@ -1,9 +1,8 @@
 #include "picturebox/imaging/cPalette.h"
 
+#include "common/core/RegularFile.h"
+
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace orv {
@@ -31,20 +30,13 @@ std::optional<uint8_t> PieceToByte(const std::string& piece) {
 
 bool cPalette::LoadFromFile(const std::string& sFileName) {
     m_entries.clear();
-    // A folder opens as a stream on Linux and reads as empty; it is no palette file.
-    std::error_code ec;
-    if (std::filesystem::is_directory(sFileName, ec)) {
+    // Regular files only, read up to a cap: a folder, pipe or device is no palette file.
+    constexpr uint64_t kMaxPaletteBytes = 8 << 20;
+    std::string text;
+    FileProblem problem = FileProblem::None;
+    if (!ReadRegularFile(sFileName.c_str(), kMaxPaletteBytes, text, problem)) {
         return false;
     }
-    std::ifstream file(sFileName, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return false;
-    }
-    file.close();
     return LoadFromText(text);
 }
 

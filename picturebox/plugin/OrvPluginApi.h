@@ -7,7 +7,9 @@
  * below), that makes the object for that class identifier. The viewer lists every plug-in whose
  * object reports CanCreate true and a non-empty PluginName as an item of Image > Plugins, in the
  * order the folder lists the files; a library that cannot be loaded, lacks the entry point, answers
- * NULL, speaks another ABI version or throws is left out silently.
+ * NULL, speaks another ABI version or throws is left out silently. A library whose loading took
+ * the viewer down (it crashed while asked for its name) is left out at the following starts, with
+ * a message saying how to enable it again.
  *
  * Lifetime: the viewer makes a new object for every use (reading the name at start-up, each
  * click on the menu item) and calls Release when done; it keeps no object between uses. The
@@ -35,8 +37,11 @@ extern "C" {
 #endif
 
 /* The version of this contract. A host passes its own to OrvPluginCreateObject and refuses an
- * object that reports another one. */
-#define ORV_PLUGIN_ABI_VERSION 1u
+ * object that reports a version it does not know. Version 2 added OrvPixelBuffer.length; a host
+ * of version 2 still takes objects of version 1 (asking with hostAbiVersion 1 when the plug-in
+ * answers NULL to 2), and copies their results without relying on a length. */
+#define ORV_PLUGIN_ABI_VERSION 2u
+#define ORV_PLUGIN_ABI_VERSION_1 1u
 
 /* The name of the entry point, for dlsym. */
 #define ORV_PLUGIN_ENTRY_POINT "OrvPluginCreateObject"
@@ -48,7 +53,8 @@ extern "C" {
 /* A picture's pixels. Rows run top to bottom; stride is the distance in bytes from the start of
  * one row to the next (at least 4 * width). An empty picture has width 0, height 0 and data NULL.
  * owner is opaque to the receiver; release, when not NULL, frees the pixels (and owner) and is
- * called exactly once by whoever ends up holding the buffer. */
+ * called exactly once by whoever ends up holding the buffer. length (version 2) is the number of
+ * bytes that data points to; the receiver refuses a buffer whose rows reach past it. */
 typedef struct OrvPixelBuffer {
     int32_t width;
     int32_t height;
@@ -57,6 +63,7 @@ typedef struct OrvPixelBuffer {
     uint8_t* data;
     void* owner;
     void (*release)(struct OrvPixelBuffer* buffer);
+    uint64_t length;
 } OrvPixelBuffer;
 
 /* The plug-in object (class clsMain). abiVersion and Release keep their place in every version of
@@ -79,9 +86,9 @@ typedef struct OrvPluginObject {
      *   any other value: an error code.
      * On entry *wPicture is a private copy of the viewer's picture (release NULL: the host frees
      * it). To answer -1 the plug-in either edits those pixels in place, or stores in *wPicture a
-     * buffer of its own (any size) with a release function, which the host calls once it has
-     * copied the pixels. Whatever the result, the host calls a non-NULL wPicture->release after
-     * Show returns. */
+     * buffer of its own (any size, its length set) with a release function, which the host calls
+     * once it has copied the pixels. Whatever the result, the host calls a non-NULL
+     * wPicture->release after Show returns. */
     int32_t (*Show)(struct OrvPluginObject* self, OrvPixelBuffer* wPicture);
 } OrvPluginObject;
 

@@ -18,9 +18,13 @@ OrvPixelBuffer CopyToOwnedBuffer(const Picture& picture);
 
 // A picture holding a copy of the buffer's pixels (the unused byte set to 0xFF). The empty
 // buffer gives a null picture. A description that cannot be trusted (unknown format, negative
-// or half-empty size, no data, stride shorter than a row) raises error 481 "Invalid picture";
-// a picture too large to allocate raises error 7 "Out of memory".
-Picture PictureFromBuffer(const OrvPixelBuffer& buffer);
+// or half-empty size, no data, stride shorter than a row, rows reaching past the buffer's
+// length) raises error 481 "Invalid picture"; a picture too large to allocate raises error 7
+// "Out of memory". A buffer of a version 1 plug-in (abiVersion 1) carries no length: its rows
+// are copied by a read that fails instead of faulting on memory that is not there, which also
+// raises error 481.
+Picture PictureFromBuffer(const OrvPixelBuffer& buffer,
+                          uint32_t abiVersion = ORV_PLUGIN_ABI_VERSION);
 
 // Calls the buffer's release function, if it has one, and leaves the buffer empty.
 void ReleaseBuffer(OrvPixelBuffer& buffer);

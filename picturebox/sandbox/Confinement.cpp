@@ -1,6 +1,8 @@
 #include "picturebox/sandbox/Confinement.h"
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -30,6 +32,10 @@ constexpr bool kCanLimitAddressSpace = false;
 constexpr bool kCanLimitAddressSpace = true;
 #endif
 
+// The channel, standard streams, the picture, an offered and a new memory file, with room for
+// what codec libraries open for themselves.
+constexpr rlim_t kMaxDescriptors = 32;
+
 bool CloseInheritedDescriptors() {
     return syscall(SYS_close_range, kChannelFd + 1, ~0U, 0) == 0;
 }
@@ -37,11 +43,21 @@ bool CloseInheritedDescriptors() {
 bool LimitMemory(uint64_t bytes) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    if (bytes == 0 || !kCanLimitAddressSpace) {
+    if (bytes == 0) {
+        return false;
+    }
+    // Memory files count too: none may grow past the limit (a write or resize beyond it fails
+    // instead of raising SIGXFSZ), and the few descriptors bound how many there can be.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit fileSize{bytes, bytes};
+    const rlimit descriptors{kMaxDescriptors, kMaxDescriptors};
+    const bool filesLimited =
+        setrlimit(RLIMIT_FSIZE, &fileSize) == 0 && setrlimit(RLIMIT_NOFILE, &descriptors) == 0;
+    if (!kCanLimitAddressSpace) {
         return false;
     }
     const rlimit space{bytes, bytes};
-    return setrlimit(RLIMIT_AS, &space) == 0;
+    return filesLimited && setrlimit(RLIMIT_AS, &space) == 0;
 }
 
 // A ruleset that handles every file system right the kernel knows and grants none: the
@@ -117,6 +133,16 @@ constexpr long kAllowedCalls[] = {
     SYS_sched_getaffinity,
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build (ORV_SANITIZE, address and undefined behaviour together) also lets the
+// sanitizers' runtime work: it checks that memory is readable (for the dynamic type check of
+// every virtual call) by writing it into a pipe, and without the pipe it reports every object
+// as having an invalid vptr, which would hide the real reports.
+constexpr std::array<long, 2> kSanitizerCalls{SYS_pipe, SYS_pipe2};
+#else
+constexpr std::array<long, 0> kSanitizerCalls{};
+#endif
+
 bool InstallSystemCallFilter() {
     const auto pid = static_cast<uint32_t>(getpid());
     std::vector<sock_filter> program{
@@ -125,9 +151,15 @@ bool InstallSystemCallFilter() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     };
-    for (const long call : kAllowedCalls) {
+    const auto allow = [&](long call) {
         program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1));
         program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    };
+    for (const long call : kAllowedCalls) {
+        allow(call);
+    }
+    for (const long call : kSanitizerCalls) {
+        allow(call);
     }
     // Signals only to itself: tgkill with its own process id (abort raises SIGABRT so).
     program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_tgkill, 0, 3));

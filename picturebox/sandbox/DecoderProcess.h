@@ -1,9 +1,13 @@
 #pragma once
-// The viewer's side of the decoder process: starts orvdecoder on first use, keeps it for the
-// next pictures, and starts a new one when it has died. Each decode runs under a time limit
-// that this side enforces; the process limits its own memory and confines itself. A crash, a
-// hang or exhausted memory ends as code 170 with a text saying that the file could not be
-// decoded safely; every other outcome is exactly what decoding in-process gives.
+// The viewer's side of the decoder process. Every picture is decoded by a fresh orvdecoder
+// process, so that nothing one file did to the codec libraries (a heap it corrupted, state it
+// left) can affect the next: the process is ended after its reply, and the next one is started
+// at once and initialises while the viewer shows the picture, so that it is ready for the next
+// request. Each decode runs under a time limit that this side enforces, longer for a picture the
+// decoder reports as large; the process limits its own memory, sized from the pixel limit, and
+// confines itself. A crash, a hang or exhausted memory ends as code 170 with a text saying that
+// the file could not be decoded safely; every other outcome is exactly what decoding in-process
+// gives.
 
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/sandbox/DecoderProtocol.h"
@@ -12,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace orv::sandbox {
 
@@ -25,12 +30,29 @@ inline constexpr const char* kTextUnsafeStart =
     "The file could not be decoded safely (the decoder process could not be started)";
 
 struct DecoderLimits {
-    // How long one decode may take, in milliseconds, before the process is killed.
+    // How long one decode may take, in milliseconds, before the process is killed; a picture
+    // whose size the decoder reports gets timePerMegapixelMs more for each million pixels.
     int timeLimitMs = 30'000;
-    // Address space of the process in bytes; 0 takes three quarters of the physical memory,
-    // enough for any picture under the pixel limit that the machine could hold at all.
+    // Address space of the process in bytes (also the largest memory file it may make); 0 sizes
+    // it from the request's pixel limit (MemoryLimitForPixels).
     uint64_t memoryLimitBytes = 0;
+    int timePerMegapixelMs = 100;
 };
+
+// What the process needs besides the picture, and what one pixel may take while decoding: the
+// codec's own bitmap (up to 16-bit RGBA) and the converted pixels.
+inline constexpr uint64_t kDecoderBaseMemory = uint64_t{512} << 20;
+inline constexpr uint64_t kDecoderBytesPerPixel = 12;
+// The most the decoder's standard error passes on to the viewer's, for each picture.
+inline constexpr size_t kDecoderOutputCap = 64 * 1024;
+
+// The address-space limit for a pixel limit: the base and kDecoderBytesPerPixel a pixel, but no
+// more than three quarters of the physical memory (which is also the limit without a pixel
+// limit, maxPixels <= 0).
+uint64_t MemoryLimitForPixels(int64_t maxPixels);
+
+// The time limit of a decode whose picture has pixels pixels (0 when its size is not known).
+int64_t TimeLimitForPixels(const DecoderLimits& limits, uint64_t pixels);
 
 class DecoderProcess {
 public:
@@ -53,10 +75,10 @@ public:
     void SetLimits(const DecoderLimits& limits);
     const DecoderLimits& Limits() const { return m_limits; }
 
-    // The process id of the running decoder, 0 when none runs.
+    // The process id of the decoder kept ready for the next picture, 0 when none runs.
     pid_t ProcessId() const { return m_pid; }
 
-    // Ends the running process, if any; the next decode starts a new one.
+    // Ends the process kept ready, if any; the next decode starts a new one.
     void Stop();
 
     // orvdecoder beside the shared library or program holding this code.
@@ -65,12 +87,20 @@ public:
 private:
     // Members ending in Locked expect m_mutex to be held.
     void StopLocked();
-    bool EnsureRunning();
-    bool Start();
-    bool SendRequest(const std::string& path, const modFreeImage::DecodeOptions& options,
+    uint64_t MemoryLimitFor(int64_t maxPixels) const;
+    // A process with this memory limit that has said hello, starting one when needed.
+    bool EnsureReady(uint64_t memoryLimit);
+    // Starts a process without waiting for its hello.
+    bool Spawn(uint64_t memoryLimit);
+    bool AwaitHello();
+    // Ends the process after its picture and passes on what it wrote to standard error.
+    void Retire();
+    // Collects the processes that were ended, waiting for them or only those already gone.
+    void ReapEnded(bool wait);
+    bool SendRequest(int file, const std::string& path, const modFreeImage::DecodeOptions& options,
                      const SharedBlock& offered);
     // One request and its reply; offered is emptied when the reply hands it out as the pixels.
-    modFreeImage::DecodeResult Exchange(const std::string& path,
+    modFreeImage::DecodeResult Exchange(int file, const std::string& path,
                                         const modFreeImage::DecodeOptions& options,
                                         SharedBlock& offered);
     modFreeImage::DecodeResult Unsafe(const char* text);
@@ -80,6 +110,10 @@ private:
     DecoderLimits m_limits;
     pid_t m_pid = 0;
     int m_socket = -1;
+    int m_errors = -1; // read end of the process's standard error
+    uint64_t m_memoryLimit = 0;
+    std::vector<pid_t> m_ending; // killed, not yet collected
+    bool m_ready = false;        // its hello has come
     Hello m_hello;
 };
 

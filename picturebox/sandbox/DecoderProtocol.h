@@ -11,10 +11,10 @@
 // success the pixels are in the offered memory file, or come along in a new sealed one.
 //
 // Test hooks: when the helper was started with ORV_DECODER_TEST_HOOKS=1 in its environment, a
-// picture file whose content starts with "ORV-TEST-HOOK " followed by abort, loop or allocate
-// makes the helper abort, spin for ever or allocate memory without bound, so that tests can
-// show that each is contained. The viewer never sets the variable; without it such a file is
-// an ordinary unknown file.
+// picture file whose content starts with "ORV-TEST-HOOK " followed by a hook name (abort, loop,
+// allocate, output, poison, share; see TestHooks.h) makes the helper misbehave so, so that
+// tests can show that each is contained. The viewer never sets the variable; without it such a file
+// is an ordinary unknown file.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +58,9 @@ struct DecodeRequest {
 
 // DecodeReply::errorCode when memory ran out outside the decoder's own handling.
 inline constexpr int32_t kReplyOutOfMemory = -1;
+// DecodeReply::errorCode of a notice sent before the reply, once the picture's size (width and
+// height) is known and within the pixel limit: the viewer allows a large picture more time.
+inline constexpr int32_t kReplySizeNotice = -2;
 
 struct DecodeReply {
     int32_t errorCode = 0;

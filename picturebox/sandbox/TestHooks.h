@@ -10,7 +10,9 @@ namespace orv::sandbox {
 
 // When the picture's bytes start with "ORV-TEST-HOOK " and a hook name: abort aborts the
 // process, loop spins for ever, allocate takes memory until none is left (and then throws
-// std::bad_alloc). Any other content returns at once.
+// std::bad_alloc), output writes a megabyte to standard error and returns, poison makes every
+// later picture of the same process abort, share aborts when a memory file of 3 GiB can be
+// made. Any other content returns at once.
 void RunTestHook(const uint8_t* data, size_t size);
 
 } // namespace orv::sandbox

@@ -11,9 +11,11 @@
 #include "picturebox/sandbox/SharedPixels.h"
 #include "picturebox/sandbox/TestHooks.h"
 
+#include <FreeImage.h>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <new>
 #include <span>
 #include <string>
@@ -26,9 +28,6 @@
 namespace {
 
 using namespace orv;
-
-// Freed heap memory up to this size stays with the process for the next picture.
-constexpr int kKeptHeap = 1 << 30;
 
 // The picture file mapped read-only; empty when no descriptor came or the file is empty.
 class MappedInput {
@@ -112,6 +111,14 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     options.jpegFlags = request.jpegFlags;
     options.maxPixels = request.maxPixels;
     options.backColor = request.backColor;
+    // The viewer allows a large picture more time once it knows the size.
+    options.onSize = [](uint64_t width, uint64_t height) {
+        sandbox::DecodeReply notice;
+        notice.errorCode = sandbox::kReplySizeNotice;
+        notice.width = static_cast<int32_t>(std::min<uint64_t>(width, INT32_MAX));
+        notice.height = static_cast<int32_t>(std::min<uint64_t>(height, INT32_MAX));
+        sandbox::SendMessage(sandbox::kChannelFd, &notice, sizeof(notice));
+    };
     modFreeImage::DecodeResult result =
         modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     sandbox::DecodeReply reply;
@@ -137,6 +144,24 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     return SendReply(reply, {}, offered ? -1 : pixelsFd, &result);
 }
 
+// A process decodes one picture, so its codecs would run for the first time on the viewer's
+// time. Decoding a tiny PNG and JPEG while the process gets ready takes that first-use cost
+// (symbol binding, first page faults, the codecs' own set-up) ahead of the request.
+void WarmUp() {
+    for (const FREE_IMAGE_FORMAT fif : {FIF_PNG, FIF_JPEG}) {
+        FIBITMAP* dib = FreeImage_Allocate(16, 16, 24);
+        FIMEMORY* memory = FreeImage_OpenMemory();
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        if (dib != nullptr && memory != nullptr && FreeImage_SaveToMemory(fif, dib, memory, 0) &&
+            FreeImage_AcquireMemory(memory, &data, &size)) {
+            modFreeImage::DecodeMemory(data, size, {}, {});
+        }
+        FreeImage_CloseMemory(memory);
+        FreeImage_Unload(dib);
+    }
+}
+
 uint64_t MemoryLimitArgument(int argc, char** argv) {
     constexpr std::string_view kOption = "--memory-limit=";
     for (int i = 1; i < argc; ++i) {
@@ -150,15 +175,20 @@ uint64_t MemoryLimitArgument(int argc, char** argv) {
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check stops the process's threads through ptrace, which the confinement forbids; it
+// would only report its own failure. Leaks of the decoding code show in the in-process tests.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     const char* hooks = std::getenv(sandbox::kTestHooksVariable);
     const bool hooksEnabled = hooks != nullptr && std::string_view(hooks) == "1";
-    // Large blocks (a decoded picture) come from the heap, which keeps them when freed, instead
-    // of fresh mappings: the next picture of a folder then finds its memory already in place.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
     // FreeImage and its codecs are initialised before the confinement closes the file system.
     const modFreeImage::Session session;
+    WarmUp();
     format::PixelBuffer::SetAllocationSource(&sandbox::kSharedPixelMemory);
     const sandbox::Hello hello = sandbox::ConfineDecoder(MemoryLimitArgument(argc, argv));
     if (!sandbox::SendMessage(sandbox::kChannelFd, &hello, sizeof(hello))) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -199,6 +200,48 @@ TEST_F(FilesTest, DiskFreeBytesOfARealMount) {
     EXPECT_EQ(DiskFreeBytes(PathOf(QStringLiteral("missing/"))), 0.0);
     EXPECT_EQ(DiskFreeBytes(QString()), 0.0);
     EXPECT_TRUE(dialogs.Calls().isEmpty()); // a missing path is no unexpected error
+}
+
+// Every kind of name a reader may meet: only a regular file within the cap is read, and none of
+// the others makes it wait (a pipe without a writer) or read without end (a device).
+TEST_F(FilesTest, ReadRegularTextFileReadsOnlyRegularFilesWithinTheCap) {
+    Write(QStringLiteral("small.ini"), "[General]\n");
+    Write(QStringLiteral("empty.ini"), "");
+    Write(QStringLiteral("big.ini"), QByteArray(101, 'x'));
+    const QByteArray pipe = QFile::encodeName(PathOf(QStringLiteral("pipe.ini")));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), PathOf(QStringLiteral("zero.ini"))));
+    ASSERT_TRUE(QFile::link(PathOf(QStringLiteral("loop2")), PathOf(QStringLiteral("loop1"))));
+    ASSERT_TRUE(QFile::link(PathOf(QStringLiteral("loop1")), PathOf(QStringLiteral("loop2"))));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.ini")));
+    const struct {
+        const char* name;
+        bool read;
+        FileProblem problem;
+        QByteArray content;
+    } cases[] = {
+        {"small.ini", true, FileProblem::None, "[General]\n"},
+        {"empty.ini", true, FileProblem::None, ""},
+        {"big.ini", false, FileProblem::TooLarge, ""},
+        {"missing.ini", false, FileProblem::Missing, ""},
+        {"small.ini/below", false, FileProblem::Missing, ""},
+        {"pipe.ini", false, FileProblem::NotRegular, ""},
+        {"zero.ini", false, FileProblem::NotRegular, ""},
+        {"loop1", false, FileProblem::LinkLoop, ""},
+        {"folder.ini", false, FileProblem::NotRegular, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QByteArray content = "stale";
+        FileProblem problem = FileProblem::Unreadable;
+        EXPECT_EQ(ReadRegularTextFile(PathOf(QString::fromUtf8(test.name)), 100, content, &problem),
+                  test.read);
+        EXPECT_EQ(problem, test.problem);
+        EXPECT_EQ(content, test.content);
+    }
+    EXPECT_STREQ(FileProblemText(FileProblem::Missing), "File does not exist");
+    EXPECT_STREQ(FileProblemText(FileProblem::NotRegular), "Not a regular file");
+    EXPECT_STREQ(FileProblemText(FileProblem::Empty), "The file is empty");
 }
 
 } // namespace

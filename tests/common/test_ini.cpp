@@ -1,13 +1,18 @@
 // INI files and the settings store built on them.
 
+#include "common/Files.h"
 #include "common/Ini.h"
 #include "common/Settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -152,6 +157,43 @@ TEST_F(IniTest, RemoveKeyAndSection) {
     EXPECT_EQ(ReadFile(), QByteArray("[B]\nk=3\n"));
     EXPECT_TRUE(IniRemoveKey(m_file, QStringLiteral("none"), QStringLiteral("k")));
     EXPECT_EQ(ReadFile(), QByteArray("[B]\nk=3\n"));
+}
+
+// A settings file that is a link to a device, a named pipe or a folder, or that is far larger
+// than any settings file: reading gives the defaults at once and writing leaves it as it is.
+TEST(Settings, FilesThatAreNoSettingsAreNeitherWaitedOnNorReplaced) {
+    const QString app = QStringLiteral("Orv View Odd Files");
+    const QString file = SettingsFilePath(app);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    const QByteArray local = QFile::encodeName(file);
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        {"link to /dev/zero", [&] { return symlink("/dev/zero", local.constData()) == 0; }},
+        {"named pipe", [&] { return mkfifo(local.constData(), 0600) == 0; }},
+        {"folder", [&] { return QDir().mkdir(file); }},
+        {"too large",
+         [&] {
+             QFile big(file);
+             return big.open(QIODevice::WriteOnly) && big.write("[General]\nZoom=300\n") > 0 &&
+                    big.resize(kTextFileMaxBytes + 1);
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ASSERT_TRUE(test.make());
+        EXPECT_EQ(GetSetting(app, QStringLiteral("General"), QStringLiteral("Zoom"),
+                             QStringLiteral("100")),
+                  QStringLiteral("100"));
+        EXPECT_FALSE(SaveSetting(app, QStringLiteral("General"), QStringLiteral("Zoom"),
+                                 QStringLiteral("250")));
+        struct stat info {};
+        ASSERT_EQ(lstat(local.constData(), &info), 0);
+        EXPECT_EQ(S_ISREG(info.st_mode), std::string(test.what) == "too large");
+        QDir(file).removeRecursively();
+        QFile::remove(file);
+    }
 }
 
 TEST(Settings, RoundTripInTheApplicationsFile) {

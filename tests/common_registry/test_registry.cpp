@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -217,6 +218,46 @@ TEST(Registry, DamagedFileIsLeftAlone) {
         EXPECT_FALSE(RegRemoveSubKeys(HKEY_CLASSES_ROOT, QString()));
         EXPECT_TRUE(FileContent().startsWith(content));
     }
+}
+
+// A key nested far deeper than any real one, or a store that is no regular file: the store is
+// refused as it stands, without exhausting the stack or waiting on the pipe, and stays as it is.
+TEST(Registry, UnusableStoresAreRefusedQuickly) {
+    QByteArray deep = "[HKEY_CLASSES_ROOT";
+    for (int i = 0; i < 200000; ++i) {
+        deep += "\\k";
+    }
+    deep += "]\n@=sz:\"x\\0\"\n";
+    WriteFile(deep);
+    EXPECT_EQ(RegWriteValue(HKEY_CLASSES_ROOT, QStringLiteral(".gif"), QString(), kRegSz,
+                            QStringLiteral("x")),
+              kRegCorrupt);
+    EXPECT_FALSE(RegRemoveSubKeys(HKEY_CLASSES_ROOT, QString()));
+    EXPECT_EQ(FileContent(), deep);
+
+    QFile::remove(RegistryFilePath());
+    ASSERT_EQ(mkfifo(QFile::encodeName(RegistryFilePath()).constData(), 0600), 0);
+    EXPECT_EQ(RegReadValue(HKEY_CLASSES_ROOT, QStringLiteral(".gif"), QString()), QString());
+    EXPECT_EQ(RegWriteValue(HKEY_CLASSES_ROOT, QStringLiteral(".gif"), QString(), kRegSz,
+                            QStringLiteral("x")),
+              kRegIoFailed);
+    EXPECT_FALSE(QFileInfo(RegistryFilePath()).isFile());
+}
+
+TEST(Registry, KeysDeeperThanTheLimitAreRefused) {
+    QStringList levels;
+    for (int i = 0; i < 512; ++i) {
+        levels << QStringLiteral("k");
+    }
+    EXPECT_EQ(RegWriteValue(HKEY_CURRENT_USER, levels.join(u'\\'), QStringLiteral("n"), kRegSz,
+                            QStringLiteral("deepest")),
+              kRegOk);
+    EXPECT_EQ(RegReadValue(HKEY_CURRENT_USER, levels.join(u'\\'), QStringLiteral("n")),
+              QStringLiteral("deepest"));
+    levels << QStringLiteral("k");
+    EXPECT_EQ(RegWriteValue(HKEY_CURRENT_USER, levels.join(u'\\'), QStringLiteral("n"), kRegSz,
+                            QStringLiteral("x")),
+              kRegInvalidParameter);
 }
 
 TEST(Registry, BadWritesAreRefused) {

@@ -6,9 +6,11 @@
 #include "tests/picturebox/support/PictureFixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace orv {
 namespace {
@@ -92,6 +94,50 @@ TEST_F(PictureLoad, FailuresSetTheErrorModelAndKeepThePreviousPicture) {
     // A later success leaves the old error readable.
     ASSERT_TRUE(control.LoadFreeImage(good));
     EXPECT_EQ(control.LastErrorCode(), 170);
+}
+
+// A name that is no picture file (missing, a folder, a named pipe, empty, a link loop) says
+// what it is, through either loader, without waiting on the pipe; the codes stay those of each
+// loader (170 for FreeImage; 53 not found, or 481, for the system loader).
+TEST_F(PictureLoad, NamesThatAreNoPictureFilesSayWhatTheyAre) {
+    const auto name = [this](const char* file) { return dir.filePath(QLatin1String(file)); };
+    for (const char* pipe : {"pipe.png", "pipe.gif"}) {
+        ASSERT_EQ(mkfifo(QFile::encodeName(name(pipe)).constData(), 0600), 0);
+    }
+    for (const char* folder : {"folder.png", "folder.gif"}) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QLatin1String(folder)));
+    }
+    for (const char* empty : {"empty.png", "empty.gif"}) {
+        QFile file(name(empty));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(name("loop.png"), name("loop.png")));
+    struct Case {
+        const char* file;
+        bool systemLoader;
+        int32_t code;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"missing.png", false, 170, "File does not exist"},
+        {"folder.png", false, 170, "Not a regular file"},
+        {"pipe.png", false, 170, "Not a regular file"},
+        {"empty.png", false, 170, "The file is empty"},
+        {"loop.png", false, 170, "Symbolic link loop"},
+        {"missing.gif", true, 53, "File not found"},
+        {"folder.gif", true, 53, "Not a regular file"},
+        {"pipe.gif", true, 481, "Not a regular file"},
+        {"empty.gif", true, 481, "The file is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QString path = name(c.file);
+        const bool loaded = c.systemLoader ? control.LoadOlePicture(path, QString(), true)
+                                           : control.LoadFreeImage(path);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(control.LastErrorCode(), c.code);
+        EXPECT_EQ(control.LastErrorDescription(), QString::fromLatin1(c.description));
+    }
 }
 
 TEST_F(PictureLoad, PixelLimitRefusesLargePicturesWithCode170) {

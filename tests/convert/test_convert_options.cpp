@@ -6,6 +6,7 @@
 #include "convert/Steps.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,7 +72,20 @@ TEST(ConvertOptions, EachOperationParsesToItsStep) {
         EXPECT_EQ(step.height, c.height);
     }
     EXPECT_FLOAT_EQ(OnlyStep({"--colourise=2.5"}).hue, 2.5f);
-    EXPECT_EQ(OnlyStep({"--palette", "my.pal"}).file, QStringLiteral("my.pal"));
+    // A palette is read while the options are parsed, so it must exist.
+    QTemporaryDir dir;
+    const QString palette = dir.filePath(QStringLiteral("my.pal"));
+    {
+        QFile file(palette);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0 0 0\r\n");
+    }
+    EXPECT_EQ(OnlyStep({"--palette", palette.toUtf8().constData()}).file, palette);
+    const ParseResult missing =
+        ParseOptions(Args({"--palette", "/nonexistent/my.pal", "in.png", "-o", "out.png"}));
+    EXPECT_FALSE(missing.options);
+    EXPECT_TRUE(missing.error.contains(QStringLiteral("File does not exist")))
+        << missing.error.toStdString();
 }
 
 TEST(ConvertOptions, OperationsKeepTheirOrderAndSettingsTheirValues) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv::convert {
@@ -207,6 +208,43 @@ TEST_F(ConvertProgram, UsageErrorsExitTwoNamingTheProblem) {
     for (const char* option : {"--info", "--filter", "--kernel", "--weight", "--websafe", "--fit",
                                "--quality", "--threads", "--overwrite", "--time", "--format"}) {
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    }
+}
+
+// Inputs that would make it wait or read without end fail at once with a clear reason, and a
+// resampled size above the pixel limit is refused before it takes any memory.
+TEST_F(ConvertProgram, InputsThatAreNoFilesAndHugeSizesFailAtOnce) {
+    const QString out = Path(QStringLiteral("out.png"));
+    for (const char* name : {"pipe.gif", "pipe.ico", "pipe.png"}) {
+        ASSERT_EQ(mkfifo(QFile::encodeName(Path(QLatin1String(name))).constData(), 0600), 0);
+    }
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString named;
+    } cases[] = {
+        {{"--info", Path(QStringLiteral("pipe.gif"))}, 3, "Not a regular file"},
+        {{"--info", Path(QStringLiteral("pipe.ico"))}, 3, "Not a regular file"},
+        {{"--info", Path(QStringLiteral("pipe.png"))}, 3, "Not a regular file"},
+        {{"--info", Path(QStringLiteral("missing.png"))}, 3, "File does not exist"},
+        {{"--kernel", "/dev/zero", m_input, "-o", out}, 2, "Not a regular file"},
+        {{"--palette", "/dev/zero", m_input, "-o", out}, 2, "Not a regular file"},
+        {{"--palette", Path(QStringLiteral("pipe.png")), m_input, "-o", out},
+         2,
+         "Not a regular file"},
+        {{"--resample", "50000x50000", m_input, "-o", out},
+         1,
+         "Picture too large (50000 x 50000 pixels; the limit is 500000000 pixels)"},
+        {{"--fit", "65535x65535", m_input, "-o", out},
+         1,
+         "Picture too large (65535 x 48439 pixels; the limit is 500000000 pixels)"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.args.join(QLatin1Char(' ')).toStdString());
+        const RunResult run = RunConvert(test.args);
+        EXPECT_EQ(run.exitCode, test.exitCode);
+        EXPECT_TRUE(run.err.contains(test.named)) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
     }
 }
 

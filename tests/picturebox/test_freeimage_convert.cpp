@@ -103,8 +103,11 @@ TEST(FreeImageMessages, LibraryMessagesAreCaptured) {
 #endif
 
     // A failure's own text when no library spoke first.
+    fixtures::WriteBytes(folder.File("a.xyz"), {'n', 'o', 'n', 'e'});
     modFreeImage::DecodeFile(folder.File("a.xyz"), {});
     EXPECT_EQ(modFreeImage::LastMessage(), "File format not supported (xyz)");
+    modFreeImage::DecodeFile(folder.File("missing.xyz"), {});
+    EXPECT_EQ(modFreeImage::LastMessage(), "File does not exist");
 }
 
 } // namespace

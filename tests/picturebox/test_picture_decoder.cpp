@@ -142,8 +142,87 @@ TEST_F(PictureDecoder, UnknownContentFallsBackOnTheExtension) {
     const std::string text = m_folder.File("a.png");
     fixtures::WriteBytes(text, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     ExpectFailure(DecodeFile(text, {}), 170, "Unable to convert bitmap to DIP section");
-    ExpectFailure(DecodeFile(m_folder.File("missing.png"), {}), 170,
-                  "Unable to convert bitmap to DIP section");
+    ExpectFailure(DecodeFile(m_folder.File("missing.png"), {}), 170, "File does not exist");
+}
+
+// Small valid pictures of formats whose size the input guards read from the header: the size is
+// read right, the pixel limit applies to it, and the picture decodes.
+TEST_F(PictureDecoder, SizesReadFromHeadersMatchThePictures) {
+    const auto bytes = [](std::initializer_list<int> values) {
+        std::vector<uint8_t> out;
+        for (const int v : values) {
+            out.push_back(static_cast<uint8_t>(v));
+        }
+        return out;
+    };
+    const auto be16 = [](std::vector<uint8_t>& out, uint32_t v) {
+        out.push_back(static_cast<uint8_t>(v >> 8));
+        out.push_back(static_cast<uint8_t>(v));
+    };
+    const auto le32 = [](std::vector<uint8_t>& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        }
+    };
+    // SGI, 2 x 2, three uncompressed channels.
+    std::vector<uint8_t> sgi;
+    be16(sgi, 474);
+    sgi.insert(sgi.end(), {0, 1});
+    for (const uint32_t v : {3, 2, 2, 3, 0, 0, 0, 255}) {
+        be16(sgi, v);
+    }
+    sgi.resize(512);
+    for (int i = 0; i < 12; ++i) {
+        sgi.push_back(static_cast<uint8_t>(i * 20));
+    }
+    // DDS, 2 x 2, uncompressed 24-bit.
+    std::vector<uint8_t> dds = bytes({'D', 'D', 'S', ' '});
+    for (const uint32_t v : {124, 0x1007, 2, 2, 6, 0, 0}) {
+        le32(dds, v);
+    }
+    dds.resize(dds.size() + 44);
+    for (const uint32_t v : {32, 0x40, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0, 0x1000, 0, 0, 0, 0}) {
+        le32(dds, v);
+    }
+    for (int i = 0; i < 12; ++i) {
+        dds.push_back(static_cast<uint8_t>(i * 20));
+    }
+    // IFF ILBM, 2 x 2, one plane with a two-colour map.
+    std::vector<uint8_t> iff = bytes(
+        {'F', 'O', 'R', 'M', 0, 0, 0, 58, 'I', 'L', 'B', 'M', 'B', 'M', 'H', 'D', 0, 0, 0, 20});
+    for (const uint32_t v : {2, 2, 0, 0}) {
+        be16(iff, v);
+    }
+    const std::vector<uint8_t> iffRest =
+        bytes({1, 0, 0, 0, 0,   0,   1,   1,   0,   2,   0,   2, 'C', 'M', 'A', 'P',  0, 0,    0,
+               6, 0, 0, 0, 255, 255, 255, 'B', 'O', 'D', 'Y', 0, 0,   0,   4,   0x80, 0, 0x40, 0});
+    iff.insert(iff.end(), iffRest.begin(), iffRest.end());
+    const std::string xbmText =
+        "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n 0x0f, 0xf0 };\n";
+    const std::vector<uint8_t> xbm(xbmText.begin(), xbmText.end());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> content;
+        int width;
+        int height;
+    } cases[] = {
+        {"t.sgi", sgi, 2, 2}, {"t.dds", dds, 2, 2}, {"t.iff", iff, 2, 2}, {"t.xbm", xbm, 8, 2}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string path = m_folder.File(test.name);
+        fixtures::WriteBytes(path, test.content);
+        const DecodeResult result = DecodeFile(path, {});
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_EQ(result.pixels.Width(), test.width);
+        EXPECT_EQ(result.pixels.Height(), test.height);
+        DecodeOptions options;
+        options.maxPixels = test.width * test.height - 1;
+        const DecodeResult refused = DecodeFile(path, options);
+        EXPECT_EQ(refused.errorDescription, "Picture too large (" + std::to_string(test.width) +
+                                                " x " + std::to_string(test.height) +
+                                                " pixels; the limit is " +
+                                                std::to_string(options.maxPixels) + " pixels)");
+    }
 }
 
 TEST_F(PictureDecoder, ForcedFormatIsTrusted) {
@@ -283,6 +362,7 @@ TEST_F(PictureDecoder, GuardedInputs) {
 // A 2 x 1 IFF picture (chunky PBM): "FORM", its length, "PBM ", a bitmap header and a body.
 std::vector<uint8_t> IffPicture(uint32_t formLength, uint32_t bodyLength) {
     std::vector<uint8_t> iff;
+    iff.reserve(64); // also keeps GCC 12 from a false buffer-overflow warning
     const auto put = [&](const char* type, uint32_t length) {
         iff.insert(iff.end(), type, type + 4);
         for (int shift = 24; shift >= 0; shift -= 8) {

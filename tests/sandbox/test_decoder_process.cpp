@@ -10,12 +10,14 @@
 #include "tests/picturebox/support/PictureFixtures.h"
 #include "tests/picturebox/support/TempFolder.h"
 
+#include <FreeImage.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <set>
@@ -42,9 +44,11 @@ void ExpectSameResult(const DecodeResult& inProcess, const DecodeResult& contain
     EXPECT_EQ(contained.sourceImageType, inProcess.sourceImageType);
     ASSERT_EQ(contained.pixels.Width(), inProcess.pixels.Width());
     ASSERT_EQ(contained.pixels.Height(), inProcess.pixels.Height());
-    EXPECT_EQ(
-        std::memcmp(contained.pixels.Data(), inProcess.pixels.Data(), inProcess.pixels.ByteCount()),
-        0);
+    if (inProcess.pixels.ByteCount() > 0) {
+        EXPECT_EQ(std::memcmp(contained.pixels.Data(), inProcess.pixels.Data(),
+                              inProcess.pixels.ByteCount()),
+                  0);
+    }
 }
 
 // The name of the mapping that holds address in this process, from /proc/self/maps.
@@ -101,13 +105,31 @@ protected:
         return {};
     }
 
+    // What this process writes to standard error while call runs (the decoder's output, which
+    // the viewer's side passes on, included).
+    std::string CaptureStandardError(const std::function<void()>& call) {
+        const std::string captured = m_folder.File("stderr.txt");
+        const int capture = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int saved = dup(STDERR_FILENO);
+        if (capture < 0 || saved < 0 || dup2(capture, STDERR_FILENO) != STDERR_FILENO) {
+            ADD_FAILURE() << "standard error cannot be captured";
+            return {};
+        }
+        call();
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        close(capture);
+        std::ifstream in(captured, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
     fixtures::TempFolder m_folder;
     modFreeImage::Session m_session;
     sandbox::DecoderProcess m_decoder{testing::DecoderProgram(), testing::TestLimits()};
 };
 
 // Every writable format, whole, truncated and with flipped bytes: what the process gives back
-// is exactly what decoding in-process gives, and one process serves them all.
+// is exactly what decoding in-process gives, and each picture has a process of its own.
 TEST_F(DecoderProcessTest, ResultsMatchInProcessDecodingForEveryFormat) {
     DecodeOptions options;
     options.backColor = 0x00336699;
@@ -131,12 +153,14 @@ TEST_F(DecoderProcessTest, ResultsMatchInProcessDecodingForEveryFormat) {
             const std::string file =
                 m_folder.File(std::string(format.name) + "-" + variant + "." + format.extension);
             fixtures::WriteBytes(file, content);
+            const pid_t before = m_decoder.ProcessId();
             ExpectSameResult(modFreeImage::DecodeFile(file, options),
                              m_decoder.DecodeFile(file, options),
                              std::string(format.name) + " " + variant);
+            EXPECT_NE(m_decoder.ProcessId(), before);
+            EXPECT_GT(m_decoder.ProcessId(), 0);
         }
     }
-    EXPECT_EQ(m_decoder.ProcessId(), pid);
 }
 
 TEST_F(DecoderProcessTest, FilesThatCannotBeReadFailAsInProcess) {
@@ -150,22 +174,44 @@ TEST_F(DecoderProcessTest, FilesThatCannotBeReadFailAsInProcess) {
         {"missing, unknown extension", m_folder.File("missing.xyz")},
         {"a folder", folder},
         {"empty", WriteFile("empty.tif", "")},
+        {"a link to itself", m_folder.File("loop.png")},
         {"unknown content", WriteFile("a.xyz", "not a picture")},
         {"unknown content, mapped extension", WriteFile("b.PCX", "not a picture")},
     };
+    ASSERT_EQ(symlink(m_folder.File("loop.png").c_str(), m_folder.File("loop.png").c_str()), 0);
     for (const auto& test : cases) {
         ExpectSameResult(modFreeImage::DecodeFile(test.path, {}),
                          m_decoder.DecodeFile(test.path, {}), test.what);
     }
 }
 
-// A named pipe is not waited on: it reads as an empty file, as a file that cannot be read.
-TEST_F(DecoderProcessTest, NamedPipeDoesNotBlock) {
+// What cannot be a picture file says so, with the control's code 170.
+TEST_F(DecoderProcessTest, FilesThatAreNoPicturesSayWhy) {
     const std::string pipe = m_folder.File("pipe.png");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const DecodeResult result = m_decoder.DecodeFile(pipe, {});
-    EXPECT_EQ(result.errorCode, modFreeImage::kErrConvertBitmap);
-    EXPECT_EQ(result.errorDescription, modFreeImage::kTextConvertBitmap);
+    const std::string folder = m_folder.File("folder.png");
+    std::filesystem::create_directory(folder);
+    const std::string loop = m_folder.File("loop.png");
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    const struct {
+        std::string path;
+        const char* text;
+    } cases[] = {
+        {m_folder.File("missing.png"), "File does not exist"},
+        {m_folder.File("missing.xyz"), "File does not exist"},
+        {folder, "Not a regular file"},
+        {pipe, "Not a regular file"},
+        {"/dev/zero", "Not a regular file"},
+        {WriteFile("empty.gif", ""), "The file is empty"},
+        {loop, "Symbolic link loop"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.path);
+        const DecodeResult result = m_decoder.DecodeFile(test.path, {});
+        EXPECT_EQ(result.errorCode, modFreeImage::kErrConvertBitmap);
+        EXPECT_EQ(result.errorDescription, test.text);
+        EXPECT_EQ(result.errorFlag, modFreeImage::kFlagWarning);
+    }
 }
 
 TEST_F(DecoderProcessTest, PixelsArriveInSharedMemoryWithoutACopy) {
@@ -278,6 +324,161 @@ TEST_F(DecoderProcessTest, HooksNeedTheTestVariable) {
     const DecodeResult result = m_decoder.DecodeFile(path, {});
     EXPECT_EQ(result.errorCode, modFreeImage::kErrFormatNotSupported);
     EXPECT_EQ(result.errorDescription, "File format not supported (xyz)");
+}
+
+// A picture that leaves the codec's state spoilt (here a flag that aborts every later decode of
+// the same process) does not reach the next picture: that one has a fresh process.
+TEST_F(DecoderProcessTest, NoStateSurvivesFromOnePictureToTheNext) {
+    setenv(sandbox::kTestHooksVariable, "1", 1);
+    const std::string good = WriteFixture("png24");
+    const std::string poison =
+        WriteFile("poison.xyz", std::string(sandbox::kTestHookPrefix) + "poison");
+    EXPECT_EQ(m_decoder.DecodeFile(poison, {}).errorCode, modFreeImage::kErrFormatNotSupported);
+    const DecodeResult next = m_decoder.DecodeFile(good, {});
+    EXPECT_TRUE(next.Ok()) << next.errorDescription;
+}
+
+// The process's standard error reaches the viewer's only up to a cap, and its environment holds
+// only what it needs.
+TEST_F(DecoderProcessTest, OutputIsCappedAndEnvironmentIsEmpty) {
+    setenv(sandbox::kTestHooksVariable, "1", 1);
+    setenv("ORV_PRIVATE_TEST_VARIABLE", "secret", 1);
+    const std::string loud =
+        WriteFile("loud.xyz", std::string(sandbox::kTestHookPrefix) + "output");
+    DecodeResult result;
+    const std::string output =
+        CaptureStandardError([&] { result = m_decoder.DecodeFile(loud, {}); });
+    unsetenv("ORV_PRIVATE_TEST_VARIABLE");
+    EXPECT_EQ(result.errorCode, modFreeImage::kErrFormatNotSupported);
+    EXPECT_GT(output.size(), 0U);
+    EXPECT_LE(output.size(), sandbox::kDecoderOutputCap);
+
+    // The process kept ready, once it has started (its environment is in place).
+    ASSERT_EQ(m_decoder.Protections().magic, sandbox::kHelloMagic);
+    const pid_t pid = m_decoder.ProcessId();
+    ASSERT_GT(pid, 0);
+    std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::vector<std::string> variables;
+    for (std::string variable; std::getline(environ, variable, '\0');) {
+        variables.push_back(variable);
+    }
+    EXPECT_EQ(variables, std::vector<std::string>{std::string(sandbox::kTestHooksVariable) + "=1"});
+}
+
+// Valid pictures give no report of the sanitizers' runtime in the decoder of a sanitizer build
+// (where its memory checks once failed under the system-call filter); elsewhere there is none.
+TEST_F(DecoderProcessTest, ValidPicturesLeaveNoSanitizerReports) {
+    for (const auto& format : fixtures::WritableFormats()) {
+        const std::string path = fixtures::WriteFixture(format, m_folder.Path());
+        const std::string output = CaptureStandardError([&] { m_decoder.DecodeFile(path, {}); });
+        EXPECT_EQ(output.find("runtime error"), std::string::npos) << format.name << output;
+        EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << format.name << output;
+    }
+}
+
+// The memory limit follows the pixel limit, and memory files count against it too.
+TEST_F(DecoderProcessTest, MemoryLimitFollowsThePixelLimit) {
+    setenv(sandbox::kTestHooksVariable, "1", 1);
+    sandbox::DecoderProcess decoder{testing::DecoderProgram(), {testing::kTestTimeLimitMs, 0}};
+    DecodeOptions options;
+    options.maxPixels = 20'000'000;
+    const std::string share =
+        WriteFile("share.xyz", std::string(sandbox::kTestHookPrefix) + "share");
+    EXPECT_EQ(decoder.DecodeFile(share, options).errorCode, modFreeImage::kErrFormatNotSupported);
+    const sandbox::Hello hello = decoder.Protections();
+    if ((hello.protections & sandbox::kMemoryLimit) != 0) {
+        EXPECT_EQ(hello.memoryLimit, sandbox::kDecoderBaseMemory + 20'000'000 * 12);
+    }
+    EXPECT_EQ(sandbox::MemoryLimitForPixels(20'000'000), sandbox::kDecoderBaseMemory + 240'000'000);
+    EXPECT_EQ(sandbox::MemoryLimitForPixels(0), sandbox::MemoryLimitForPixels(INT64_MAX / 16));
+
+    // A picture just under the pixel limit still decodes within it.
+    const std::string large = m_folder.File("large.png");
+    {
+        FIBITMAP* dib = FreeImage_Allocate(5000, 3900, 1);
+        ASSERT_NE(dib, nullptr);
+        ASSERT_TRUE(FreeImage_Save(FIF_PNG, dib, large.c_str(), 0));
+        FreeImage_Unload(dib);
+    }
+    const DecodeResult result = decoder.DecodeFile(large, options);
+    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    EXPECT_EQ(result.pixels.Width(), 5000);
+    EXPECT_EQ(result.pixels.Height(), 3900);
+}
+
+TEST(DecoderLimits, TimeGrowsWithThePixelCount) {
+    const sandbox::DecoderLimits limits{30'000, 0, 100};
+    const struct {
+        uint64_t pixels;
+        int64_t ms;
+    } cases[] = {{0, 30'000}, {999'999, 30'000}, {1'000'000, 30'100}, {484'000'000, 78'400}};
+    for (const auto& test : cases) {
+        EXPECT_EQ(sandbox::TimeLimitForPixels(limits, test.pixels), test.ms) << test.pixels;
+    }
+}
+
+// Tiny files whose headers claim billions of pixels, in formats whose loader cannot read the
+// size alone: refused from the header, before any pixel is allocated.
+TEST_F(DecoderProcessTest, HugeSizesAreRefusedFromTheHeader) {
+    using namespace std::string_literals;
+    const auto be16 = [](uint32_t v) { return std::string{char(v >> 8), char(v)}; };
+    const auto be32 = [&](uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); };
+    const auto le16 = [](uint32_t v) { return std::string{char(v), char(v >> 8)}; };
+    const auto le32 = [&](uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    const std::string zeros(512, '\0');
+    const std::string bmhd =
+        be16(60000) + be16(60000) + zeros.substr(0, 4) + "\x18"s + zeros.substr(0, 11);
+    const std::string iffBody = "ILBMBMHD"s + be32(20) + bmhd + "BODY"s + be32(0);
+    const std::string ihdr = be32(60000) + be32(60000) + be16(3) + "\x07\x07\0\0"s;
+    std::string dds =
+        "DDS "s + le32(124) + le32(0x1007) + le32(60000) + le32(60000) + zeros.substr(0, 56);
+    for (const uint32_t v : {32, 0x40, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0, 0x1000, 0, 0, 0, 0}) {
+        dds += le32(v);
+    }
+    const struct {
+        const char* name;
+        std::string content;
+        const char* size;
+        int32_t forceType = -1;
+    } cases[] = {
+        {"a.iff", "FORM"s + be32(static_cast<uint32_t>(iffBody.size())) + iffBody, "60000 x 60000"},
+        {"a.sgi",
+         be16(474) + "\0\x01"s + be16(3) + be16(60000) + be16(60000) + be16(3) + zeros.substr(12),
+         "60000 x 60000"},
+        {"a.dds", dds, "60000 x 60000"},
+        {"a.xbm", "#define a_width 60000\n#define a_height 60000\nstatic char a_bits[] = {0};\n",
+         "60000 x 60000"},
+        {"a.wbmp", "\0\0\x83\xD4\x60\x83\xD4\x60"s, "60000 x 60000"},
+        {"a.mng",
+         "\x8AMNG\r\n\x1A\n"s + be32(28) + "MHDR"s + be32(60000) + be32(60000) +
+             zeros.substr(0, 20) + be32(0) + be32(0) + "MEND"s + be32(0),
+         "60000 x 60000"},
+        {"a.j2k",
+         "\xFF\x4F\xFF\x51"s + be16(41) + be16(0) + be32(60000) + be32(60000) + zeros.substr(0, 40),
+         "60000 x 60000"},
+        {"a.jp2",
+         be32(12) + "jP  \r\n\x87\n"s + be32(20) + "ftypjp2 "s + be32(0) + "jp2 "s +
+             be32(8 + 8 + 14) + "jp2h"s + be32(8 + 14) + "ihdr"s + ihdr,
+         "60000 x 60000"},
+        {"a.gif",
+         "GIF89a"s + le16(65535) + le16(65535) + zeros.substr(0, 3) + "\x2C"s + le32(0) +
+             le16(65535) + le16(65535) + "\0\x02\0\x3B"s,
+         "65535 x 65535"},
+        // PICT has no signature: the control reaches it only as a forced type.
+        {"a.pct",
+         zeros + be16(0) + be16(0) + be16(0) + be16(30000) + be16(30000) + zeros.substr(0, 64),
+         "30000 x 30000", FIF_PICT},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        DecodeOptions options;
+        options.forceType = test.forceType;
+        const DecodeResult result =
+            m_decoder.DecodeFile(WriteFile(test.name, test.content), options);
+        EXPECT_EQ(result.errorCode, modFreeImage::kErrConvertBitmap);
+        EXPECT_EQ(result.errorDescription, "Picture too large (" + std::string(test.size) +
+                                               " pixels; the limit is 500000000 pixels)");
+    }
 }
 
 // What the kernel shows of the running process: no new privileges, a seccomp filter, the

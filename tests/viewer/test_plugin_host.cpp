@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orv::viewer {
 namespace {
@@ -135,6 +137,8 @@ TEST_F(PluginHostTest, ShowResultsReplaceThePictureOrReportWithoutChangingIt) {
         {"TestThrowInShow", false, "The plug-in failed: broken on purpose\r\nCode 440",
          kMbCritical},
         {"TestMalformedResult", false, "Invalid picture\r\nCode 481", kMbCritical},
+        {"TestShortBuffer", false, "Invalid picture\r\nCode 481", kMbCritical},
+        {"TestUnmappedRowsV1", false, "Invalid picture\r\nCode 481", kMbCritical},
     };
     for (const Case& c : cases) {
         Install(QString::fromLatin1(c.plugin));
@@ -177,6 +181,34 @@ TEST_F(PluginHostTest, ShowResultsReplaceThePictureOrReportWithoutChangingIt) {
         }
         EXPECT_EQ(Counter(QString::fromLatin1(c.plugin), "OrvTestPluginLiveObjects"), 0);
     }
+}
+
+// A plug-in that takes the viewer down while the menu is built (here in a child process) is
+// left out from then on, with a message naming it and how to re-enable it; the others stay.
+TEST_F(PluginHostTest, APluginWhoseLoadNeverFinishedIsLeftOutWithAMessage) {
+    Install(QStringLiteral("TestInvert"));
+    auto window = Start(AddPicture(QStringLiteral("a.png")));
+    ASSERT_TRUE(window);
+    Install(QStringLiteral("TestCrashInName"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        window->LoadPlugins();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    dialogs.ClearCalls();
+    window->LoadPlugins();
+    EXPECT_EQ(Item(*window, 0)->text(), QStringLiteral("Invert Test"));
+    EXPECT_EQ(Item(*window, 1), nullptr);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(dialogs.Calls()[0].text.startsWith(
+        QStringLiteral("The plug-in TestCrashInName.so did not finish loading")));
+    EXPECT_TRUE(dialogs.Calls()[0].text.contains(QStringLiteral("[Plugins Loading]")));
+    EXPECT_EQ(dialogs.Calls()[0].style, kMbExclamation);
 }
 
 TEST_F(PluginHostTest, RepeatRunsThePluginAgainWithAFreshObject) {

@@ -66,14 +66,20 @@ std::unique_ptr<PluginObject> PluginObject::Create(const QString& libraryPath,
     }
     OrvPluginObject* object = nullptr;
     try {
+        // A plug-in of the first version may refuse a newer host; it is asked as one of its own.
         object = entry(classId.toUtf8().constData(), ORV_PLUGIN_ABI_VERSION);
+        if (object == nullptr) {
+            object = entry(classId.toUtf8().constData(), ORV_PLUGIN_ABI_VERSION_1);
+        }
     } catch (...) {
         return nullptr;
     }
     if (object == nullptr) {
         return nullptr;
     }
-    if (object->abiVersion != ORV_PLUGIN_ABI_VERSION || !HasEveryMember(*object)) {
+    if ((object->abiVersion != ORV_PLUGIN_ABI_VERSION &&
+         object->abiVersion != ORV_PLUGIN_ABI_VERSION_1) ||
+        !HasEveryMember(*object)) {
         ReleaseObject(object);
         return nullptr;
     }
@@ -100,7 +106,7 @@ int32_t PluginObject::Show(Picture& wPicture) {
     std::optional<OrvError> invalid;
     if (result == -1) {
         try {
-            edited = plugin::PictureFromBuffer(buffer);
+            edited = plugin::PictureFromBuffer(buffer, m_object->abiVersion);
         } catch (const OrvError& error) {
             invalid = error;
         }

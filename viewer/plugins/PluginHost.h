@@ -27,8 +27,8 @@ QString PluginClassId(const QString& libraryPath);
 class PluginObject {
 public:
     // The object for classId from the library at libraryPath; nullptr when the library cannot be
-    // loaded, has no entry point, answers no object, reports another ABI version, leaves a
-    // member empty or throws from its entry point.
+    // loaded, has no entry point, answers no object, reports an ABI version other than 1 and 2,
+    // leaves a member empty or throws from its entry point.
     static std::unique_ptr<PluginObject> Create(const QString& libraryPath, const QString& classId);
     ~PluginObject();
     PluginObject(const PluginObject&) = delete;
@@ -38,8 +38,8 @@ public:
     bool CanCreate();
     QString PluginName();
     // Runs the plug-in on a private copy of wPicture. On -1 wPicture becomes the result; on any
-    // other result it is left alone. A result of -1 with an empty or malformed buffer raises
-    // error 481 (the picture stays).
+    // other result it is left alone. A result of -1 with an empty or malformed buffer, or one
+    // whose rows reach past its length, raises error 481 (the picture stays).
     int32_t Show(Picture& wPicture);
 
 private:

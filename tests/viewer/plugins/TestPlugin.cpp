@@ -8,18 +8,23 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
 enum Mode {
-    kInvertInPlace = 1,  // Show inverts the entry pixels and answers -1
-    kHalfWidthCopy = 2,  // Show answers -1 with a buffer of its own, half as wide, inverted
-    kScribbleCancel = 3, // Show writes into the entry pixels but answers 0
-    kErrorFive = 4,      // Show answers 5
-    kThrowInShow = 5,    // Show throws
-    kThrowInEntry = 6,   // the entry point throws
-    kCannotCreate = 7,   // CanCreate answers false
-    kMalformedResult = 8 // Show answers -1 with a buffer of an unknown pixel format
+    kInvertInPlace = 1,   // Show inverts the entry pixels and answers -1
+    kHalfWidthCopy = 2,   // Show answers -1 with a buffer of its own, half as wide, inverted
+    kScribbleCancel = 3,  // Show writes into the entry pixels but answers 0
+    kErrorFive = 4,       // Show answers 5
+    kThrowInShow = 5,     // Show throws
+    kThrowInEntry = 6,    // the entry point throws
+    kCannotCreate = 7,    // CanCreate answers false
+    kMalformedResult = 8, // Show answers -1 with a buffer of an unknown pixel format
+    kShortBuffer = 9,     // Show answers -1 with 16 bytes of its own, claiming the whole picture
+    kUnmappedRows = 10,   // Show answers -1 with rows that run into memory that is not mapped
+    kCrashInName = 11     // PluginName crashes the program
 };
 
 int g_liveObjects = 0;
@@ -43,7 +48,16 @@ int32_t CanCreate(OrvPluginObject*) {
     return TEST_PLUGIN_MODE == kCannotCreate ? 0 : 1;
 }
 
+void UnmapBuffer(OrvPixelBuffer* buffer) {
+    munmap(buffer->data, static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+    buffer->data = nullptr;
+    ++g_releasedBuffers;
+}
+
 const char* PluginName(OrvPluginObject*) {
+    if (TEST_PLUGIN_MODE == kCrashInName) {
+        std::abort();
+    }
     return TEST_PLUGIN_NAME;
 }
 
@@ -70,8 +84,34 @@ int32_t Show(OrvPluginObject*, OrvPixelBuffer* picture) {
             }
             Invert(row, width);
         }
-        *picture = {width, picture->height, width * 4,  ORV_PIXEL_FORMAT_BGRX32,
-                    data,  nullptr,         &FreeBuffer};
+        *picture = {
+            width,       picture->height,
+            width * 4,   ORV_PIXEL_FORMAT_BGRX32,
+            data,        nullptr,
+            &FreeBuffer, static_cast<uint64_t>(width) * 4 * static_cast<uint64_t>(picture->height)};
+        return -1;
+    }
+    case kShortBuffer:
+        *picture = {picture->width,
+                    picture->height,
+                    picture->width * 4,
+                    ORV_PIXEL_FORMAT_BGRX32,
+                    static_cast<uint8_t*>(std::calloc(16, 1)),
+                    nullptr,
+                    &FreeBuffer,
+                    16};
+        return -1;
+    case kUnmappedRows: {
+        // One page that is mapped and one after it that is not; the rows claimed reach into it.
+        const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        auto* data = static_cast<uint8_t*>(
+            mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        munmap(data + page, page);
+        const int32_t stride = picture->width * 4;
+        *picture = {picture->width, static_cast<int32_t>(page) / stride + 2,
+                    stride,         ORV_PIXEL_FORMAT_BGRX32,
+                    data,           nullptr,
+                    &UnmapBuffer,   0};
         return -1;
     }
     case kErrorFive:
