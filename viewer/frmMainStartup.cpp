@@ -10,6 +10,7 @@
 #include "viewer/InfoBar.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/frmMain.h"
+#include "viewer/widgets/line3d.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +51,9 @@ double frmMain::TwipsPerPixelY() const {
 }
 
 void frmMain::ProcessCMD() {
-    const CommandLine line = ParseCommandLine(m_env.commandLine, m_env.workingFolder);
+    const CommandLine line = m_env.arguments.isEmpty()
+                                 ? ParseCommandLine(m_env.commandLine, m_env.workingFolder)
+                                 : ParseArguments(m_env.arguments, m_env.workingFolder);
     SwitchBlock = line.switchBlock;
     if (!line.filePath.isEmpty()) {
         CurrentFilePath = line.filePath;
@@ -189,6 +192,8 @@ void frmMain::ApplySwitches() {
         m_menus.Action(QStringLiteral("mnuHideToolbar"))->setChecked(hide);
         m_toolbar->setVisible(!hide);
     }
+    // The etched line under the toolbar goes with it.
+    m_tlb->setVisible(!IsChecked(QStringLiteral("mnuHideToolbar")));
     if (HasSwitch(SwitchBlock, QStringLiteral("/readonly"))) {
         for (const char* name :
              {"mnuSave", "mnuSaveAs", "mnuDelete", "mnuCopyTo", "mnuCopyToSameTargetAsLast",
