@@ -11,7 +11,8 @@ BusyPointer::BusyPointer(QWidget* widget) {
 BusyPointer::~BusyPointer() {
     // Last covered first, so that nested pointers unwind in order.
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-        if (it->widget.isNull()) {
+        // A widget that set a pointer of its own meanwhile (the picture after a load) keeps it.
+        if (it->widget.isNull() || it->widget->cursor().shape() != Qt::WaitCursor) {
             continue;
         }
         if (it->hadCursor) {
