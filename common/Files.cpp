@@ -133,7 +133,7 @@ bool WildcardMatch(const QString& Name, const QString& Pattern) {
     return MatchFrom(Name, Pattern);
 }
 
-QStringList ListFolderEntries(const QString& Folder, const QString& Pattern) {
+QStringList ListFolderEntries(const QString& Folder, const QString& Pattern, bool IncludeHidden) {
     QStringList names;
     const QString folder = WithTrailingSeparator(Folder);
     QByteArray local;
@@ -143,7 +143,8 @@ QStringList ListFolderEntries(const QString& Folder, const QString& Pattern) {
     }
     while (const dirent* entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
-        if (name.startsWith(u'.') || !WildcardMatch(name, Pattern)) {
+        if (name == QLatin1String(".") || name == QLatin1String("..") ||
+            (!IncludeHidden && name.startsWith(u'.')) || !WildcardMatch(name, Pattern)) {
             continue;
         }
         struct stat info {};

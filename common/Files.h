@@ -34,10 +34,12 @@ bool RenameInSameFolder(const QString& From, const QString& To);
 // across file systems). An existing To is never replaced: the move fails and From stays.
 bool MoveFileFast(const QString& From, const QString& To);
 
-// The names (without folder) of the visible regular files in Folder that match Pattern, in the
-// order the file system lists them. Pattern holds the wildcards "*" and "?" and matches
-// regardless of letter case; "" and "*.*" match every name.
-QStringList ListFolderEntries(const QString& Folder, const QString& Pattern);
+// The names (without folder) of the visible regular files in Folder (with IncludeHidden also
+// those whose names start with ".") that match Pattern, in the order the file system lists
+// them. Pattern holds the wildcards "*" and "?" and matches regardless of letter case; "" and
+// "*.*" match every name.
+QStringList ListFolderEntries(const QString& Folder, const QString& Pattern,
+                              bool IncludeHidden = false);
 
 // True when Name matches the wildcard Pattern ("*" any run, "?" one character), ignoring
 // letter case; "*.*" also matches names without a dot.

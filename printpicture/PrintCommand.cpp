@@ -3,13 +3,11 @@
 #include "common/DialogService.h"
 #include "common/ErrorText.h"
 #include "common/Files.h"
-#include "common/NaturalSort.h"
 #include "common/Paths.h"
 #include "printing/PrintService.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace orv::printpicture {
 
@@ -29,6 +27,31 @@ PrintRequest ParseCommandText(const QString& text) {
     return request;
 }
 
+PrintRequest ParseArguments(const QStringList& arguments, const QString& workingFolder) {
+    PrintRequest request;
+    QStringList rest;
+    for (const QString& argument : arguments) {
+        if (argument.compare(QLatin1String("/all"), Qt::CaseInsensitive) == 0) {
+            request.All = true;
+            continue;
+        }
+        if (request.File.isEmpty() && !argument.isEmpty() &&
+            FileExistsCheck(QDir(workingFolder).absoluteFilePath(argument))) {
+            request.File = argument;
+            continue;
+        }
+        rest << argument;
+    }
+    if (!rest.isEmpty()) {
+        const PrintRequest text = ParseCommandText(CommandText(rest));
+        if (request.File.isEmpty()) {
+            request.File = text.File;
+        }
+        request.All = request.All || text.All;
+    }
+    return request;
+}
+
 QStringList FilesToPrint(const PrintRequest& request, const QString& workingFolder) {
     QString file = request.File;
     if (!file.isEmpty() && QDir::isRelativePath(file)) {
@@ -37,9 +60,8 @@ QStringList FilesToPrint(const PrintRequest& request, const QString& workingFold
     QStringList files{file};
     if (request.All && !file.isEmpty()) {
         const QString folder = FolderOfPath(file);
-        QStringList names = ListFolderEntries(folder, QStringLiteral("*.*"));
-        std::sort(names.begin(), names.end(), NaturalNameLess);
-        for (const QString& name : names) {
+        // Hidden files too, in the order the file system lists them, as asked for.
+        for (const QString& name : ListFolderEntries(folder, QStringLiteral("*.*"), true)) {
             files.append(folder + name);
         }
     }
@@ -47,7 +69,11 @@ QStringList FilesToPrint(const PrintRequest& request, const QString& workingFold
 }
 
 int RunPrintPicture(const QString& text, const QString& workingFolder) {
-    const QStringList files = FilesToPrint(ParseCommandText(text), workingFolder);
+    return RunPrintPicture(ParseCommandText(text), workingFolder);
+}
+
+int RunPrintPicture(const PrintRequest& request, const QString& workingFolder) {
+    const QStringList files = FilesToPrint(request, workingFolder);
     try {
         printing::ShowPrintDialog(files, nullptr);
     } catch (const OrvError& error) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 int main(int argc, char** argv) {
     if (orv::AnswerVersionOption(argc, argv, "orvprintpicture")) {
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orv::printpicture::kProgramTitle));
     orv::SetProgramTitle(QString::fromLatin1(orv::printpicture::kProgramTitle));
+    // The names as the file system's names; the toolkit has taken its own options out by now.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QFile::decodeName(argv[i]);
+    }
     return orv::printpicture::RunPrintPicture(
-        orv::printpicture::CommandText(QApplication::arguments().mid(1)), QDir::currentPath());
+        orv::printpicture::ParseArguments(arguments, QDir::currentPath()), QDir::currentPath());
 }

@@ -1,5 +1,7 @@
 #include "viewer/CommandLine.h"
 
+#include "common/Files.h"
+
 #include <QDir>
 
 namespace orv::viewer {
@@ -41,7 +43,7 @@ QString NameOfFileText(const QString& fileText) {
 QString JoinArguments(const QStringList& arguments) {
     QStringList parts;
     for (const QString& argument : arguments) {
-        parts << (argument.contains(QLatin1Char(' '))
+        parts << (argument.contains(QLatin1Char(' ')) && !argument.contains(QLatin1Char('"'))
                       ? QLatin1Char('"') + argument + QLatin1Char('"')
                       : argument);
     }
@@ -78,20 +80,77 @@ CommandLine ParseCommandLine(const QString& text, const QString& workingFolder) 
     return result;
 }
 
+CommandLine ParseArguments(const QStringList& arguments, const QString& workingFolder) {
+    CommandLine result;
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (result.filePath.isEmpty() && !argument.isEmpty()) {
+            const QString path =
+                QDir::isAbsolutePath(argument)
+                    ? argument
+                    : QDir::cleanPath(QDir(workingFolder).absoluteFilePath(argument));
+            if (FileExistsCheck(path)) {
+                result.filePath = path;
+                continue;
+            }
+        }
+        if (result.switchBlock.isEmpty() && argument.startsWith(QLatin1Char('['))) {
+            // One argument ("[/menu /readonly]"), or spread over several by a shell.
+            QString block = argument;
+            while (!block.contains(QLatin1Char(']')) && i + 1 < arguments.size()) {
+                block += QLatin1Char(' ') + arguments.at(++i);
+            }
+            const qsizetype close = block.indexOf(QLatin1Char(']'));
+            result.switchBlock = close >= 0 ? block.left(close + 1) : block;
+            continue;
+        }
+        rest << argument;
+    }
+    if (!rest.isEmpty()) {
+        const CommandLine line = ParseCommandLine(JoinArguments(rest), workingFolder);
+        if (result.filePath.isEmpty()) {
+            result.filePath = line.filePath;
+        }
+        if (result.switchBlock.isEmpty()) {
+            result.switchBlock = line.switchBlock;
+        }
+    }
+    return result;
+}
+
 bool HasSwitch(const QString& switchBlock, const QString& switchWord) {
     return switchBlock.contains(switchWord, Qt::CaseInsensitive);
 }
 
+namespace {
+
+const QStringList kSwitchLines = {
+    QStringLiteral("/notoolbar = No Toolbar"),
+    QStringLiteral("/menu = Show menu"),
+    QStringLiteral("/readonly = Do not allow any save functions"),
+    QStringLiteral("/fullscreen = Start in full screen (with a file)"),
+    QStringLiteral("All switches must be within a [] block."),
+    QStringLiteral("Example: orvview [/notoolbar /menu]"),
+    QStringLiteral("Example 2 (with file): orvview \"/home/me/Pictures/my picture.gif\" "
+                   "\"[/menu /notoolbar /readonly]\"")};
+
+} // namespace
+
 QString HelpMessage() {
-    return QStringList{QStringLiteral("OrvView Switches:"),
-                       QStringLiteral("/notoolbar = No Toolbar"),
-                       QStringLiteral("/menu = Show menu"),
-                       QStringLiteral("/readonly = Do not allow any save functions"),
-                       QStringLiteral("All switches must be within a [] block."),
-                       QStringLiteral("Example: orvview.exe [/notoolbar /menu]"),
-                       QStringLiteral("Example 2 (with file): orvview.exe \"c:\\mypicture.gif\" "
-                                      "[/menu /notoolbar /readonly]")}
+    return (QStringList{QStringLiteral("OrvView Switches:")} + kSwitchLines)
         .join(QStringLiteral("\r\n"));
+}
+
+QString UsageText() {
+    return (QStringList{QStringLiteral("Usage: orvview [FILE] [\"[SWITCHES]\"]"),
+                        QStringLiteral("       orvview --dde FILE   (show FILE in the running "
+                                       "viewer, or start one)"),
+                        QStringLiteral("       orvview --help"), QString(),
+                        QStringLiteral("Switches:")} +
+            kSwitchLines)
+               .join(QLatin1Char('\n')) +
+           QLatin1Char('\n');
 }
 
 } // namespace orv::viewer

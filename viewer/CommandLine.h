@@ -1,9 +1,11 @@
 #pragma once
-// The viewer's command line: one text holding an optional file name (bare, or in double
-// quotes) and an optional switch block in square brackets, e.g.
+// The viewer's command line: an optional file name and an optional switch block in square
+// brackets, e.g.
 //   "/home/me/My Pictures/a.jpg" [/menu /readonly]
-// The program rebuilds that text from its argument vector, so a name with blanks arrives
-// quoted whatever shell started it.
+// The program reads its argument vector (ParseArguments): an argument that names an existing
+// file is that file whatever characters it holds, an argument starting with "[" opens the
+// switch block; whatever else is left is read as one command text (ParseCommandLine), as a
+// launcher that hands over a single quoted text writes it.
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@
 namespace orv::viewer {
 
 // Joins the arguments with blanks, putting every argument that contains a blank between
-// double quotes.
+// double quotes, unless it holds quotes of its own (a whole command text in one argument).
 QString JoinArguments(const QStringList& arguments);
 
 struct CommandLine {
@@ -27,10 +29,17 @@ struct CommandLine {
 // to its first blank; a lone switch word outside the brackets is not a name.
 CommandLine ParseCommandLine(const QString& text, const QString& workingFolder);
 
+// Reads the argument vector (without the program name) as above; relative names are taken
+// against the working folder.
+CommandLine ParseArguments(const QStringList& arguments, const QString& workingFolder);
+
 // Whether the switch block holds the switch (case-insensitive containment).
 bool HasSwitch(const QString& switchBlock, const QString& switchWord);
 
 // The help message of the "/?" switch.
 QString HelpMessage();
+
+// The usage printed by "--help": the command forms and the switches.
+QString UsageText();
 
 } // namespace orv::viewer

@@ -2,7 +2,8 @@
 
 #include "common/Paths.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <sys/stat.h>
 
 namespace orv::viewer {
 
@@ -23,11 +24,16 @@ QString CopyTargetIn(const QString& folder, const QString& file) {
 }
 
 bool IsCopyOntoItself(const QString& target, const QString& source) {
-    if (target.toLower() == source.toLower()) {
+    if (target == source) {
         return true;
     }
-    const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
-    return !canonicalTarget.isEmpty() && canonicalTarget == QFileInfo(source).canonicalFilePath();
+    // The same file under another spelling: links, "." and ".." parts, or other letter case
+    // on a file system that ignores case. Only the file's identity tells these apart.
+    struct stat targetInfo {};
+    struct stat sourceInfo {};
+    return ::stat(QFile::encodeName(target).constData(), &targetInfo) == 0 &&
+           ::stat(QFile::encodeName(source).constData(), &sourceInfo) == 0 &&
+           targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino;
 }
 
 int16_t IndexAfterDelete(int16_t indexBefore, int16_t countAfter) {
@@ -44,6 +50,10 @@ int16_t IndexAfterDelete(int16_t indexBefore, int16_t countAfter) {
         return 0;
     }
     return kNoPicturesLeft;
+}
+
+bool IsWallpaperSafeName(const QString& picturePath) {
+    return !picturePath.contains(QLatin1Char('|'));
 }
 
 QString WallpaperArgument(const QString& picturePath) {

@@ -15,8 +15,9 @@ QString WithSaveExtension(const QString& path, const QString& saveExt);
 // The full target of a copy of file into folder ("/" added between them when missing).
 QString CopyTargetIn(const QString& folder, const QString& file);
 
-// True when target names source itself: equal but for letter case, or the same file reached
-// through another spelling (links, "." and ".." parts).
+// True when target names source itself: the same text, or the same file reached through
+// another spelling (links, "." and ".." parts, letter case where the file system ignores it).
+// a.png and A.png in one folder of a file system that tells case apart are two files.
 bool IsCopyOntoItself(const QString& target, const QString& source);
 
 // Selection after a delete, from the selected index before it and the list's count after the
@@ -28,5 +29,7 @@ int16_t IndexAfterDelete(int16_t indexBefore, int16_t countAfter);
 // The outside wallpaper program in the program folder, and its single argument.
 inline constexpr const char* kWallpaperProgram = "tapetra";
 QString WallpaperArgument(const QString& picturePath);
+// False when the path holds "|", the argument's field separator.
+bool IsWallpaperSafeName(const QString& picturePath);
 
 } // namespace orv::viewer

@@ -22,8 +22,12 @@ void FileList::SetPattern(const QString& pattern) {
 }
 
 void FileList::SetPath(const QString& folder) {
+    const QString before = m_path;
     if (ReadFolder(folder)) {
         m_path = folder;
+        if (QDir::cleanPath(before) != QDir::cleanPath(folder)) {
+            m_listIndex = -1;
+        }
     }
 }
 
@@ -50,10 +54,12 @@ bool FileList::ReadFolder(const QString& folder) {
     if (entries.size() > std::numeric_limits<int16_t>::max()) {
         entries.resize(std::numeric_limits<int16_t>::max());
     }
+    // The selection stays on the same file, wherever the new listing puts it; a file that is
+    // gone leaves nothing selected.
+    const QString selected = FileName();
     m_entries = entries;
-    if (m_listIndex >= ListCount()) {
-        m_listIndex = -1;
-    }
+    m_listIndex =
+        selected.isEmpty() ? int16_t{-1} : static_cast<int16_t>(m_entries.indexOf(selected));
     return true;
 }
 
@@ -69,6 +75,19 @@ void FileList::SetListIndex(int16_t index) {
 
 QString FileList::List(int16_t index) const {
     return index >= 0 && index < ListCount() ? m_entries.at(index) : QString();
+}
+
+int16_t FileList::IndexOf(const QString& name) const {
+    const qsizetype exact = m_entries.indexOf(name);
+    if (exact >= 0) {
+        return static_cast<int16_t>(exact);
+    }
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            return static_cast<int16_t>(i);
+        }
+    }
+    return -1;
 }
 
 QString FileList::FileName() const {

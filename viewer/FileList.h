@@ -15,14 +15,16 @@ public:
     // The folder listed (with or without a trailing "/").
     const QString& Path() const { return m_path; }
     // Points the list at a folder and reads it; a folder that cannot be read keeps the
-    // previous folder and entries.
+    // previous folder and entries. Another folder starts without a selection, so that
+    // selecting its entry at the old index still counts as a change.
     void SetPath(const QString& folder);
 
     // "*.ext" entries separated by ";", matched without regard to letter case.
     const QString& Pattern() const { return m_pattern; }
     void SetPattern(const QString& pattern);
 
-    // Re-reads the folder. The selection index is kept while it still names an entry.
+    // Re-reads the folder. The selection stays on the same file (its index may change); when
+    // that file is gone nothing is selected.
     void Refresh();
 
     int16_t ListCount() const { return static_cast<int16_t>(m_entries.size()); }
@@ -32,6 +34,9 @@ public:
     QString List(int16_t index) const;
     // The selected entry's name; "" without a selection.
     QString FileName() const;
+    // The entry named exactly name; without one, the first entry equal to it but for letter
+    // case (a folder on a file system that ignores case); -1 when none matches.
+    int16_t IndexOf(const QString& name) const;
 
     // Called when the selection index changes.
     std::function<void()> Click;

@@ -1,16 +1,10 @@
 #pragma once
-// The busy pointer for the lifetime of the object.
+// The busy pointer over the viewer's window for the lifetime of the object.
 
-#include <QApplication>
+#include "common/BusyPointer.h"
 
 namespace orv::viewer {
 
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
+using Hourglass = orv::BusyPointer;
 
 } // namespace orv::viewer

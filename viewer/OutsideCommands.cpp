@@ -35,6 +35,23 @@ bool IsSupportedFile(const QString& path, const QString& pattern) {
     return pattern.contains(ExtensionOfPath(path, true), Qt::CaseInsensitive);
 }
 
+QString PathOfExecuteCommand(const QString& command) {
+    const QString text = command.trimmed();
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'))) {
+        return text.mid(1, text.size() - 2);
+    }
+    return text;
+}
+
+QString FoldedMessages::Take() {
+    QStringList listed = m_texts.mid(0, kListed);
+    if (m_texts.size() > kListed) {
+        listed << QStringLiteral("(and %1 more)").arg(m_texts.size() - kListed);
+    }
+    m_texts.clear();
+    return listed.join(QStringLiteral("\r\n\r\n"));
+}
+
 bool PeerIsSameUser(const QLocalSocket& socket) {
     const qintptr descriptor = socket.socketDescriptor();
     if (descriptor < 0) {
@@ -55,6 +72,12 @@ OutsideCommandServer::OutsideCommandServer(QObject* parent) : QObject(parent) {
 }
 
 OutsideCommandServer::~OutsideCommandServer() {
+    // A connection still open (another viewer's probe, a slow sender) is closed without telling
+    // this object, whose members are gone by the time its children are deleted.
+    for (QLocalSocket* socket : m_buffers.keys()) {
+        socket->disconnect(this);
+        socket->abort();
+    }
     m_server.close();
 }
 

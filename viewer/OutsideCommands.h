@@ -31,6 +31,25 @@ QString OutsideCommandSocketPath(const QString& application, const QString& topi
 // without an extension passes too).
 bool IsSupportedFile(const QString& path, const QString& pattern);
 
+// The path an execute command names: the text without the one pair of double quotes around
+// it. Quotes inside the name (a file called say "best".jpg) are part of it.
+QString PathOfExecuteCommand(const QString& command);
+
+// Error texts of outside commands that arrive while one of them is shown: they wait and are
+// then shown together in one message, so that a flood of commands never stacks dialogs.
+class FoldedMessages {
+public:
+    // At most this many texts are listed in one message; the rest are counted.
+    static constexpr int kListed = 10;
+    void Add(const QString& text) { m_texts << text; }
+    bool IsEmpty() const { return m_texts.isEmpty(); }
+    // The waiting texts as one message (emptying the queue).
+    QString Take();
+
+private:
+    QStringList m_texts;
+};
+
 // Whether the other end of a connected local socket runs as this process's user.
 bool PeerIsSameUser(const QLocalSocket& socket);
 

@@ -41,7 +41,7 @@ void AddRecentEntry(const QString& iniFile, const QString& section, const QStrin
         if (value.isEmpty()) {
             break;
         }
-        if (value.compare(entry, Qt::CaseInsensitive) != 0) {
+        if (value != entry) {
             list[i + 1] = value;
         }
     }

@@ -19,9 +19,10 @@ struct RecentEntry {
 QList<RecentEntry> ReadRecentList(const QString& iniFile, const QString& section,
                                   bool disableIfUnavailable);
 
-// Puts entry at the top: the entries above an old copy of it (compared without regard to
-// letter case) move down by one, the old copy's slot and those below it stay, so it is never
-// listed twice; without an old copy the oldest of ten drops. An empty entry writes nothing.
+// Puts entry at the top: the entries above an old copy of it (the same text exactly, as
+// a.png and A.png are two files) move down by one, the old copy's slot and those below it stay, so
+// it is never listed twice; without an old copy the oldest of ten drops. An empty entry writes
+// nothing.
 void AddRecentEntry(const QString& iniFile, const QString& section, const QString& entry);
 
 // Where the lists live: the program folder when it can be written, else the per-user

@@ -170,6 +170,9 @@ void frmMain::BuildStatusBar() {
         statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
     }
     statusBar()->setSizeGripEnabled(true);
+    QFont bold = statusBar()->font();
+    bold.setBold(true);
+    statusBar()->setFont(bold);
 }
 
 QString frmMain::StatusPanelText(int panel) const {

@@ -26,9 +26,11 @@
 namespace orv::viewer {
 
 // Where the viewer runs: its program folder (icons/, PAL/, plugins/ beside it, ending with
-// "/"), the command text and the working folder that relative names are taken against.
+// "/"), the program's arguments (or, when there are none, a command text) and the working
+// folder that relative names are taken against.
 struct ViewerEnvironment {
     QString programFolder;
+    QStringList arguments;
     QString commandLine;
     QString workingFolder;
 };
@@ -133,6 +135,8 @@ public:
     bool SlideShowRunning() const;
     void SlideTimer_Timer();
     QTimer& SlideTimer() { return m_slideTimer; }
+    // Hands the focus to the picture shortly after a command (tests wait for it).
+    QTimer& FocusTimer() { return m_focusTimer; }
     // The layout pass (Form_Resize): places the picture, the bars, the line under the
     // toolbar, the progress strip, the navigation panel, the info bar, the cover panel and the
     // error label for the current client size, full-screen state and toolbar.
@@ -219,6 +223,8 @@ public:
     void Form_OLEDragDrop(OleDataObject& Data, int32_t& Effect);
     // Where the window serves outside commands; empty when another viewer serves them.
     QString OutsideCommandPath() const;
+    // An outside command's error message; one that arrives while another is shown waits.
+    void ShowOutsideCommandError(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -308,6 +314,8 @@ private:
     std::function<int64_t()> m_clock;
     WindowMessages m_subclass;
     OutsideCommandServer m_dde;
+    FoldedMessages m_outsideErrors;
+    bool m_outsideErrorOpen = false;
     // The placement before full screen, restored when it ends.
     QRect m_savedGeometry;
     Qt::WindowStates m_savedState;

@@ -144,6 +144,10 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
     if (keyCode != 0) {
         KeybHandler(keyCode, shift);
     }
+    // The window has the key only while the picture is not focused (at start without a
+    // picture, or after a click on a bar); handing the focus on lets the picture's own keys
+    // (keypad + and -) work from now on.
+    m_focusTimer.start();
     event->accept();
 }
 
@@ -256,6 +260,9 @@ void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
         case 80:
             RunCommand(QStringLiteral("mnuPrint"));
             break;
+        case 67:
+            m_picture->SendToClipboard(OrginalImage);
+            break;
         case 32:
             mnuFile_Click();
             runIfUsable("mnuCopyToSameTargetAsLast");
@@ -360,7 +367,11 @@ void frmMain::mnuStartSlideShow_Click() {
         }
         entry->setText(QStringLiteral("Stop"));
         entry->setData(QStringLiteral("stop"));
-        RearmTimer(m_slideTimer, SlideInterval);
+        // A delay of 0 or less (only a hand-edited setting holds one) leaves the timer silent:
+        // a zero interval would load pictures back to back as fast as they decode.
+        if (SlideInterval > 0) {
+            RearmTimer(m_slideTimer, SlideInterval);
+        }
         SetNavPlayPictures(true);
         play->setIcon(m_icons.value(QStringLiteral("pause")));
         play->setToolTip(QStringLiteral("Stop Slide Show"));

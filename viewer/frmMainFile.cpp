@@ -266,7 +266,14 @@ void frmMain::DeleteCur(bool Recycle) {
     const QString path = CommandFile();
     if (Recycle) {
         // A declined or refused move leaves the file in place; the list is read again anyway.
-        RecycleFile(path, IsChecked(QStringLiteral("mnuRecycleBinConfirmation")), false);
+        // A refused one says so, since the user expects the file gone.
+        QString reason;
+        if (RecycleFile(path, IsChecked(QStringLiteral("mnuRecycleBinConfirmation")), false,
+                        &reason) == kRecycleFailed) {
+            MsgBox(QStringLiteral("Unable to move \"") + FileNameOfPath(path) +
+                       QStringLiteral("\" to the trash.\r\n") + reason,
+                   kMbExclamation);
+        }
     } else {
         if (MsgBox(QStringLiteral("Delete file\r\n\"") + FileNameOfPath(path) +
                        QStringLiteral("\"\r\n\r\nYou will not be able to RESTORE the file ?"),
@@ -321,6 +328,15 @@ void frmMain::mnuFindTarget_Click() {
 void frmMain::mnuSetAsWallPaper_Click() {
     // The error picture of a failed load is no wallpaper.
     if (!m_failedFile.isEmpty()) {
+        return;
+    }
+    // The wallpaper program's one argument separates its fields with "|"; a name holding one
+    // would hand it fields of the name's making.
+    if (!IsWallpaperSafeName(m_picture->CurrentFile())) {
+        MsgBox(QStringLiteral("The file name contains \"|\", which the wallpaper program cannot "
+                              "take:\r\n") +
+                   m_picture->CurrentFile(),
+               kMbExclamation);
         return;
     }
     setEnabled(false);

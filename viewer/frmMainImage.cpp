@@ -45,14 +45,19 @@ bool frmMain::RunControlCall(const std::function<void()>& call) {
 void frmMain::RegisterImageCommands() {
     const auto withHourglass = [this](std::function<void()> call) {
         return [this, call] {
-            const Hourglass hourglass;
+            const Hourglass hourglass(this);
             RunControlCall(call);
         };
     };
-    m_commands.insert(QStringLiteral("mnuRotateLeft"),
-                      [this] { RunControlCall([this] { m_picture->Rotate(false); }); });
-    m_commands.insert(QStringLiteral("mnuRotateRight"),
-                      [this] { RunControlCall([this] { m_picture->Rotate(true); }); });
+    // A quarter turn swaps width and height; the bars and the status bar follow.
+    m_commands.insert(QStringLiteral("mnuRotateLeft"), [this] {
+        RunControlCall([this] { m_picture->Rotate(false); });
+        ZoomingHandler();
+    });
+    m_commands.insert(QStringLiteral("mnuRotateRight"), [this] {
+        RunControlCall([this] { m_picture->Rotate(true); });
+        ZoomingHandler();
+    });
     m_commands.insert(QStringLiteral("mnuHorisontalFlip"),
                       withHourglass([this] { m_picture->Flip(Horizontal); }));
     m_commands.insert(QStringLiteral("mnuVerticalFlip"),
@@ -129,7 +134,7 @@ void frmMain::mnuWebSafe_Click() {
 
 void frmMain::ResampleTo(int32_t width, int32_t height) {
     const orv::Picture remembered = m_picture->GetPicture();
-    const Hourglass hourglass;
+    const Hourglass hourglass(this);
     QCoreApplication::processEvents();
     if (m_picture->OrgPictureWidth() == width && m_picture->OrgPictureHeight() == height) {
         return;

@@ -5,25 +5,24 @@
 #include "common/Files.h"
 #include "common/Paths.h"
 #include "common/TimerUtil.h"
+#include "viewer/Hourglass.h"
 #include "viewer/frmMain.h"
 
 #include <QApplication>
+#include <optional>
 
 namespace orv::viewer {
 
 void frmMain::SetListFileIndex(bool Execute) {
     m_file1.SetPath(FolderOfPath(CurrentFilePath));
-    const QString wanted = CurrentFileName.toLower();
-    for (int16_t i = 0; i < m_file1.ListCount(); ++i) {
-        if (m_file1.List(i).toLower() == wanted) {
-            if (!Execute) {
-                ListSelectOnly = true;
-            }
-            m_file1.SetListIndex(i);
-            if (!Execute) {
-                ListSelectOnly = false;
-            }
-            break;
+    const int16_t index = m_file1.IndexOf(CurrentFileName);
+    if (index >= 0) {
+        if (!Execute) {
+            ListSelectOnly = true;
+        }
+        m_file1.SetListIndex(index);
+        if (!Execute) {
+            ListSelectOnly = false;
         }
     }
     UpdateCaption();
@@ -47,7 +46,7 @@ void frmMain::File1_Click() {
         return;
     }
     m_clickGuard = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<Hourglass> busy(std::in_place, this);
     QString folder = m_file1.Path();
     if (!folder.endsWith(QLatin1Char('/'))) {
         folder += QLatin1Char('/');
@@ -66,11 +65,11 @@ void frmMain::File1_Click() {
             LastFolderPath = FolderOfPath(m_picture->CurrentFile());
         }
     } else {
-        QApplication::restoreOverrideCursor();
+        busy.reset();
         MsgBox(QStringLiteral("Error opening picture,file no longer exist!\r\nFile list is now "
                               "refreshed!"),
                kMbExclamation);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy.emplace(this);
         m_file1.Refresh();
         if (m_file1.ListCount() > 0) {
             // The guard is still set, so this selection loads nothing.
@@ -88,7 +87,7 @@ void frmMain::File1_Click() {
     if (!StartupLock) {
         m_picture->SetLockUpdate(false);
     }
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     m_clickGuard = false;
 }
 

@@ -29,21 +29,33 @@ QString frmMain::OutsideCommandPath() const {
 }
 
 void frmMain::Form_LinkExecute(const QString& CmdStr, int16_t&) {
-    QString start = StartFilePath;
-    start.remove(QLatin1Char('"'));
-    QString path = CmdStr;
-    path.remove(QLatin1Char('"'));
+    const QString start = StartFilePath;
+    const QString path = PathOfExecuteCommand(CmdStr);
+    StartFilePath.clear();
     // The shell repeating the file the viewer was started with is ignored, once.
-    if (start.toLower() != path.toLower() && FileExistsCheck(path)) {
+    if (start != path && FileExistsCheck(path)) {
         if (IsSupportedFile(path, m_file1.Pattern())) {
             CurrentFilePath = path;
             CurrentFileName = FileNameOfPath(CurrentFilePath);
             SetListFileIndex(true);
         } else {
-            MsgBox(QStringLiteral("File format not supported!\r\n") + path, kMbExclamation);
+            ShowOutsideCommandError(QStringLiteral("File format not supported!\r\n") + path);
         }
     }
-    StartFilePath.clear();
+}
+
+void frmMain::ShowOutsideCommandError(const QString& text) {
+    m_outsideErrors.Add(text);
+    // Commands keep arriving while the message is open; the open one's loop shows theirs
+    // after it, in one message, instead of a dialog on top of it.
+    if (m_outsideErrorOpen) {
+        return;
+    }
+    m_outsideErrorOpen = true;
+    while (!m_outsideErrors.IsEmpty()) {
+        MsgBox(m_outsideErrors.Take(), kMbExclamation);
+    }
+    m_outsideErrorOpen = false;
 }
 
 void frmMain::Form_OLEDragOver(OleDataObject& Data, int32_t& Effect) {

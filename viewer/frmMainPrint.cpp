@@ -3,6 +3,7 @@
 
 #include "common/DialogService.h"
 #include "printing/PrintService.h"
+#include "viewer/Hourglass.h"
 #include "viewer/PrintList.h"
 #include "viewer/frmMain.h"
 
@@ -20,15 +21,17 @@ void frmMain::mnuPrint_Click() {
 }
 
 void frmMain::PrintPictures(bool CurrentOnly) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
-    if (m_file1.ListCount() == 0) {
-        QApplication::restoreOverrideCursor();
-        return;
+    QStringList files;
+    {
+        // The dialog is used with the normal pointer; the busy one only covers gathering the
+        // list.
+        const Hourglass busy(this);
+        QCoreApplication::processEvents();
+        if (m_file1.ListCount() == 0) {
+            return;
+        }
+        files = PrintFileList(CommandFile(), m_file1, CurrentOnly);
     }
-    const QStringList files = PrintFileList(CommandFile(), m_file1, CurrentOnly);
-    // The dialog is used with the normal pointer; the busy one only covers gathering the list.
-    QApplication::restoreOverrideCursor();
     try {
         printing::ShowPrintDialog(files, this);
     } catch (const std::exception&) {

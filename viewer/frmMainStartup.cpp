@@ -11,6 +11,7 @@
 #include "viewer/InfoBar.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/frmMain.h"
+#include "viewer/widgets/line3d.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,9 @@ double frmMain::TwipsPerPixelY() const {
 }
 
 void frmMain::ProcessCMD() {
-    const CommandLine line = ParseCommandLine(m_env.commandLine, m_env.workingFolder);
+    const CommandLine line = m_env.arguments.isEmpty()
+                                 ? ParseCommandLine(m_env.commandLine, m_env.workingFolder)
+                                 : ParseArguments(m_env.arguments, m_env.workingFolder);
     SwitchBlock = line.switchBlock;
     if (!line.filePath.isEmpty()) {
         CurrentFilePath = line.filePath;
@@ -187,6 +190,8 @@ void frmMain::ApplySwitches() {
         m_menus.Action(QStringLiteral("mnuHideToolbar"))->setChecked(hide);
         m_toolbar->setVisible(!hide);
     }
+    // The etched line under the toolbar goes with it.
+    m_tlb->setVisible(!IsChecked(QStringLiteral("mnuHideToolbar")));
     if (HasSwitch(SwitchBlock, QStringLiteral("/readonly"))) {
         m_readOnly = true;
         for (const char* key : {"save", "saveas"}) {

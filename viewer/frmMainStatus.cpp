@@ -99,6 +99,9 @@ void frmMain::PictureLoaded(const QString& StrPath, int32_t) {
             SetCommandEnabled(QString::fromLatin1(name), false);
         }
         m_picture->setEnabled(false);
+        // Nothing to scroll: the bars must not keep the last picture's range.
+        m_hs->SetEnabled(false);
+        m_vs->SetEnabled(false);
         for (const char* name : {"mnuSave", "mnuSaveAs", "mnuImage", "mnuSetAsWallPaper"}) {
             SetCommandEnabled(QString::fromLatin1(name), false);
         }

@@ -1,6 +1,6 @@
 // The viewer program: one main window, started on the file named on the command line.
 // "orvview --dde PATH" first hands PATH to a running viewer and ends; when none answers, it
-// starts a viewer on PATH itself.
+// starts a viewer on PATH itself. "orvview --help" prints the usage.
 
 #include "common/DialogService.h"
 #include "common/Paths.h"
@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -25,6 +28,16 @@ bool HandToRunningViewer(int argc, char** argv, const QString& path) {
         orv::viewer::OutsideCommandSocketPath(orv::viewer::kProgramTitle, QStringLiteral("System"));
     return orv::viewer::SendOutsideCommand(socket, QLatin1Char('"') + path + QLatin1Char('"'),
                                            kOutsideCommandTimeoutMs);
+}
+
+// The arguments after the program name as the file system's names (a name is carried as it
+// came, whatever characters it holds).
+QStringList FileArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QFile::decodeName(argv[i]);
+    }
+    return arguments;
 }
 
 // The arguments after the program name, without a leading "--dde"; the file named after
@@ -46,13 +59,12 @@ int main(int argc, char** argv) {
     if (orv::AnswerVersionOption(argc, argv, "orvview")) {
         return 0;
     }
-
-    QStringList raw;
-    for (int i = 1; i < argc; ++i) {
-        raw << QString::fromLocal8Bit(argv[i]);
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(orv::viewer::UsageText().toLocal8Bit().constData(), stdout);
+        return 0;
     }
     bool dde = false;
-    const QStringList handed = ViewerArguments(raw, dde);
+    const QStringList handed = ViewerArguments(FileArguments(argc, argv), dde);
     if (dde && !handed.isEmpty() && HandToRunningViewer(argc, argv, handed.first())) {
         return 0;
     }
@@ -63,8 +75,8 @@ int main(int argc, char** argv) {
 
     orv::viewer::ViewerEnvironment environment;
     environment.programFolder = orv::AppFolder();
-    environment.commandLine =
-        orv::viewer::JoinArguments(ViewerArguments(QApplication::arguments().mid(1), dde));
+    // The toolkit has taken its own options out of argv by now.
+    environment.arguments = ViewerArguments(FileArguments(argc, argv), dde);
     environment.workingFolder = QDir::currentPath();
 
     orv::viewer::frmMain window(environment);

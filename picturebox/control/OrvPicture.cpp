@@ -57,16 +57,12 @@ QColor OrvPicture::BackQColor() const {
 
 void OrvPicture::BeginBusy() {
     if (!m_busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_busy = true;
+        m_busy.emplace(this);
     }
 }
 
 void OrvPicture::EndBusy() {
-    if (m_busy) {
-        QApplication::restoreOverrideCursor();
-        m_busy = false;
-    }
+    m_busy.reset();
 }
 
 bool OrvPicture::LoadFreeImage(const QString& path, int32_t ForceType, bool DoNotRender) {

@@ -3,6 +3,7 @@
 // wiring (events, timers, pointer, painting); the picture document, the view geometry and the
 // frame composer beside it hold the behaviour that needs no window.
 
+#include "common/BusyPointer.h"
 #include "picturebox/control/FrameComposer.h"
 #include "picturebox/control/OleDataObject.h"
 #include "picturebox/control/PictureDocument.h"
@@ -448,7 +449,8 @@ private:
     bool m_userMode = true;
     bool m_aboutChecked = false;
     int m_nesting = 0;
-    bool m_busy = false;
+    // The busy pointer over the host's window while a load or save runs.
+    std::optional<BusyPointer> m_busy;
     bool m_leftDragActive = false;
     bool m_rightZoomActive = false;
     bool m_drawingInProgress = false;

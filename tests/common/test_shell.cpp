@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -186,6 +188,145 @@ TEST_F(TrashTest, TheConfirmationQuestionCanKeepTheFile) {
     dialogs.QueueMsgBoxAnswer(kIdYes);
     EXPECT_EQ(RecycleFile(path, true, true), kRecycleOk);
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// XDG_DATA_HOME set for one test and put back afterwards.
+class DataHomeScope {
+public:
+    explicit DataHomeScope(const QString& folder) : m_saved(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+    }
+    ~DataHomeScope() { qputenv("XDG_DATA_HOME", m_saved); }
+    DataHomeScope(const DataHomeScope&) = delete;
+    DataHomeScope& operator=(const DataHomeScope&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+TEST_F(TrashTest, ANewAccountGetsItsTrashMadeWhereTheDataHomeSays) {
+    // The data folder does not exist yet, as on an account that has never trashed a file.
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("not/yet/data"));
+    const DataHomeScope scope(data);
+    const QString path = dir.filePath(QStringLiteral("pic.png"));
+    Write(path, "picture");
+    EXPECT_EQ(RecycleFile(path, false, false), kRecycleOk);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(Read(data + QStringLiteral("/Trash/files/pic.png")), QByteArray("picture"));
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/Trash/info/pic.png.trashinfo")));
+    struct stat trash {};
+    ASSERT_EQ(::stat(QFile::encodeName(data + QStringLiteral("/Trash")).constData(), &trash), 0);
+    EXPECT_EQ(trash.st_mode & 0777, 0700u);
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("files"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("info"))));
+}
+
+TEST_F(TrashTest, NamesArePercentEncodedInTheRecordAndEqualNamesGetTheirOwnSlot) {
+    QTemporaryDir home;
+    const DataHomeScope scope(home.path());
+    const QString name = QStringLiteral("日本の写真 #1.png");
+    const QString trash = home.path() + QStringLiteral("/Trash/");
+    for (const char* content : {"first", "second"}) {
+        const QString path = dir.filePath(name);
+        Write(path, content);
+        ASSERT_EQ(RecycleFile(path, false, false), kRecycleOk);
+    }
+    EXPECT_EQ(Read(trash + QStringLiteral("files/") + name), QByteArray("first"));
+    EXPECT_EQ(Read(trash + QStringLiteral("files/日本の写真 #1 (2).png")), QByteArray("second"));
+    const QByteArray info =
+        Read(trash + QStringLiteral("info/") + name + QStringLiteral(".trashinfo"));
+    const QByteArray encoded =
+        QFile::encodeName(dir.path()) + "/%E6%97%A5%E6%9C%AC%E3%81%AE%E5%86%99%E7%9C%9F%20%231.png";
+    EXPECT_TRUE(info.contains("\nPath=" + encoded + "\n")) << info.constData();
+}
+
+TEST_F(TrashTest, ATrashThatCannotBeMadeIsReportedAndTheFileKept) {
+    QTemporaryDir home;
+    const QString blocker = home.filePath(QStringLiteral("file"));
+    Write(blocker, "not a folder");
+    const DataHomeScope scope(blocker + QStringLiteral("/data"));
+    const QString path = dir.filePath(QStringLiteral("stay.png"));
+    Write(path, "picture");
+    QString reason;
+    EXPECT_EQ(RecycleFile(path, false, false, &reason), kRecycleFailed);
+    EXPECT_TRUE(reason.contains(QStringLiteral("cannot be made"))) << qPrintable(reason);
+    EXPECT_EQ(Read(path), QByteArray("picture"));
+}
+
+TEST(TopFolderTrash, TheSharedTrashCountsOnlyWithTheStickyBitAndNoLink) {
+    const QString uid = QString::number(::getuid());
+    struct Case {
+        const char* what;
+        int sharedMode; // 0: no .Trash; -1: .Trash is a link to a sticky folder
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no shared trash", 0, ".Trash-UID/"},
+        {"sticky shared trash", 01777, ".Trash/UID/"},
+        {"shared trash without the sticky bit", 0777, ".Trash-UID/"},
+        {"shared trash that is a link", -1, ".Trash-UID/"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir top;
+        if (c.sharedMode > 0) {
+            ASSERT_EQ(::mkdir(QFile::encodeName(top.filePath(QStringLiteral(".Trash"))).constData(),
+                              0700),
+                      0);
+            ::chmod(QFile::encodeName(top.filePath(QStringLiteral(".Trash"))).constData(),
+                    static_cast<mode_t>(c.sharedMode));
+        } else if (c.sharedMode < 0) {
+            QDir(top.path()).mkdir(QStringLiteral("elsewhere"));
+            ::chmod(QFile::encodeName(top.filePath(QStringLiteral("elsewhere"))).constData(),
+                    01777);
+            QFile::link(top.filePath(QStringLiteral("elsewhere")),
+                        top.filePath(QStringLiteral(".Trash")));
+        }
+        const QString expected =
+            top.path() + u'/' + QString::fromLatin1(c.expected).replace(QStringLiteral("UID"), uid);
+        EXPECT_EQ(TopFolderTrash(top.path()), expected) << c.what;
+        EXPECT_TRUE(QFileInfo(expected + QStringLiteral("files")).isDir()) << c.what;
+        EXPECT_TRUE(QFileInfo(expected + QStringLiteral("info")).isDir()) << c.what;
+    }
+    // A ".Trash-UID" that is not a folder of the user's own is refused.
+    QTemporaryDir top;
+    Write(top.filePath(QStringLiteral(".Trash-") + uid), "a file");
+    EXPECT_EQ(TopFolderTrash(top.path()), QString());
+}
+
+TEST_F(TrashTest, AFileOnAnotherMountGoesToThatMountsTrash) {
+    // /dev/shm is a memory file system of its own on Linux machines; without one apart from
+    // the home trash there is no other mount to try.
+    struct stat shm {};
+    struct stat data {};
+    if (::stat("/dev/shm", &shm) != 0 || ::access("/dev/shm", W_OK) != 0 ||
+        ::stat(QFile::encodeName(QDir::homePath()).constData(), &data) != 0 ||
+        shm.st_dev == data.st_dev) {
+        GTEST_SKIP() << "no writable mount apart from the home folder";
+    }
+    const QString own = QStringLiteral("/dev/shm/.Trash-") + QString::number(::getuid());
+    const bool hadTrash = QFileInfo::exists(own);
+    QTemporaryDir folder(QStringLiteral("/dev/shm/orv-trash-XXXXXX"));
+    // A name of this run's own, so that an earlier run's leftovers cannot take its slot.
+    const QString name = QFileInfo(folder.path()).fileName() + QStringLiteral(".png");
+    const QString path = folder.filePath(name);
+    Write(path, "picture");
+    ASSERT_EQ(RecycleFile(path, false, false), kRecycleOk);
+    const QString trash = TopFolderTrash(QStringLiteral("/dev/shm"));
+    const QString slot = trash + QStringLiteral("files/") + name;
+    EXPECT_EQ(Read(slot), QByteArray("picture"));
+    const QString infoPath = trash + QStringLiteral("info/") + name + QStringLiteral(".trashinfo");
+    const QByteArray info = Read(infoPath);
+    // The record is relative to the mount's top.
+    EXPECT_TRUE(info.contains(
+        "\nPath=" + QFile::encodeName(QDir(QStringLiteral("/dev/shm")).relativeFilePath(path)) +
+        "\n"))
+        << info.constData();
+    QFile::remove(slot);
+    QFile::remove(infoPath);
+    if (!hadTrash) {
+        QDir(own).removeRecursively();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "printing/PrintService.h"
 #include "printpicture/PrintCommand.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,14 +55,19 @@ protected:
 
 TEST_F(PrintProgram, AllAddsEveryFileOfTheFolderInListingOrder) {
     const QString folder = dir.path() + QLatin1Char('/');
-    for (const char* name : {"img10.jpg", "b.txt", "img2.jpg", "A.png"}) {
+    for (const char* name : {"img10.jpg", "b.txt", "img2.jpg", "A.png", ".hidden.png"}) {
         AddFile(QString::fromLatin1(name));
     }
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
     const QString named = folder + QStringLiteral("img2.jpg");
-    EXPECT_EQ(
-        FilesToPrint({named, true}, QStringLiteral("/")),
-        (QStringList{named, folder + QStringLiteral("A.png"), folder + QStringLiteral("b.txt"),
-                     named, folder + QStringLiteral("img10.jpg")}));
+    // The folder's own order (unsorted), dot files included, folders left out.
+    QStringList expected{named};
+    for (const QString& name :
+         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        expected << folder + name;
+    }
+    ASSERT_EQ(expected.size(), 6);
+    EXPECT_EQ(FilesToPrint({named, true}, QStringLiteral("/")), expected);
     EXPECT_EQ(FilesToPrint({named, false}, QStringLiteral("/")), QStringList{named});
     // A relative name is taken in the working folder.
     EXPECT_EQ(FilesToPrint({QStringLiteral("A.png"), false}, dir.path()),
@@ -88,6 +94,25 @@ public:
 private:
     printing::PrintService* m_previous = nullptr;
 };
+
+// Each argument naming an existing file is that file, quotes and brackets included.
+TEST_F(PrintProgram, ArgumentsNamingAFileKeepEveryCharacter) {
+    for (const char* name : {"say \"cheese\".jpg", "a[b].jpg", "plain.jpg"}) {
+        const QString path = AddFile(QString::fromUtf8(name));
+        for (const QStringList& arguments :
+             {QStringList{path, QStringLiteral("/all")}, QStringList{path},
+              QStringList{QStringLiteral("/ALL"), QString::fromUtf8(name)}}) {
+            const PrintRequest request = ParseArguments(arguments, dir.path());
+            EXPECT_EQ(QDir(dir.path()).absoluteFilePath(request.File), path) << name;
+            EXPECT_EQ(request.All, arguments.size() == 2) << name;
+        }
+    }
+    // A name that is no file is read as command text, as before.
+    const PrintRequest text =
+        ParseArguments({QStringLiteral("\"/no such/file.jpg\" /all")}, dir.path());
+    EXPECT_EQ(text.File, QStringLiteral("/no such/file.jpg"));
+    EXPECT_TRUE(text.All);
+}
 
 TEST_F(PrintProgram, NothingGivenEndsWithTheErrorMessage) {
     ScriptedDialogService dialogs;

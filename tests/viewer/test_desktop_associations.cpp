@@ -86,6 +86,18 @@ TEST(DesktopExec, ShellFormPassesTheFileAsOneWord) {
               QStringLiteral("|file=") + name + QStringLiteral("|mode=dialog|\n"));
 }
 
+// Programs installed in a folder with a blank: each verb's Exec still names the program as one
+// word.
+TEST(DesktopExec, AProgramFolderWithABlankStaysOneWord) {
+    const QString folder = QStringLiteral("/opt/My Apps/");
+    EXPECT_EQ(ExecWords(DesktopExec(WallpaperAssociationCommand(folder))).value(3),
+              folder + QStringLiteral("tapetra"));
+    EXPECT_EQ(ExecWords(DesktopExec(ViewerAssociationCommand(folder))).value(0),
+              folder + QStringLiteral("orvview"));
+    EXPECT_EQ(ExecWords(DesktopExec(PrintAssociationCommand(folder))).value(0),
+              folder + QStringLiteral("orvprintpicture"));
+}
+
 TEST(MimeAppsList, ChangesOnlyTheLinesAskedFor) {
     const QByteArray text = "# mine\n"
                             "[Added Associations]\n"

@@ -52,7 +52,11 @@ TEST(FileCommandRules, ACopyOntoItselfIsFoundWhateverTheSpelling) {
     EXPECT_EQ(CopyTargetIn(dir.path(), file), file);
     EXPECT_EQ(CopyTargetIn(dir.path() + QLatin1Char('/'), file), file);
     EXPECT_TRUE(IsCopyOntoItself(file, file));
-    EXPECT_TRUE(IsCopyOntoItself(file.toUpper(), file));
+    // Letter case names another file on this file system, whether or not it exists yet.
+    const QString upper = dir.filePath(QStringLiteral("A.png"));
+    EXPECT_FALSE(IsCopyOntoItself(upper, file));
+    QFile(upper).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(IsCopyOntoItself(upper, file));
     EXPECT_TRUE(IsCopyOntoItself(dir.path() + QStringLiteral("/./a.png"), file));
     QFile::link(dir.path(), dir.path() + QStringLiteral("-link"));
     EXPECT_TRUE(IsCopyOntoItself(dir.path() + QStringLiteral("-link/a.png"), file));

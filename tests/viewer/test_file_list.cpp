@@ -47,6 +47,47 @@ TEST(FileList, ClickOnlyWhenTheIndexChanges) {
     EXPECT_EQ(list.FileName(), QStringLiteral("b.png"));
 }
 
+// The selection names a file: a re-read keeps it on that file, another folder starts without
+// one (so that its entry at the old index still loads), and names match exactly first.
+TEST(FileList, TheSelectionFollowsItsFile) {
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    for (const char* name : {"b.png", "c.png"}) {
+        Touch(dir, QString::fromLatin1(name));
+        Touch(other, QString::fromLatin1(name));
+    }
+    FileList list;
+    list.SetPattern(QStringLiteral("*.png"));
+    list.SetPath(dir.path());
+    int clicks = 0;
+    list.Click = [&] { ++clicks; };
+    list.SetListIndex(0);
+    Touch(dir, QStringLiteral("a.png"));
+    list.Refresh();
+    EXPECT_EQ(list.ListIndex(), 1);
+    EXPECT_EQ(list.FileName(), QStringLiteral("b.png"));
+    list.SetListIndex(list.IndexOf(QStringLiteral("a.png")));
+    EXPECT_EQ(clicks, 2);
+    QFile::remove(dir.filePath(QStringLiteral("a.png")));
+    list.Refresh();
+    EXPECT_EQ(list.ListIndex(), -1);
+
+    list.SetListIndex(0);
+    list.SetPath(other.path() + u'/');
+    EXPECT_EQ(list.ListIndex(), -1);
+    list.SetListIndex(0);
+    EXPECT_EQ(clicks, 4);
+    list.SetPath(other.path()); // the same folder spelled without the "/"
+    EXPECT_EQ(list.ListIndex(), 0);
+
+    Touch(other, QStringLiteral("B.png"));
+    list.Refresh();
+    EXPECT_EQ(list.List(list.IndexOf(QStringLiteral("B.png"))), QStringLiteral("B.png"));
+    EXPECT_EQ(list.List(list.IndexOf(QStringLiteral("b.png"))), QStringLiteral("b.png"));
+    EXPECT_EQ(list.List(list.IndexOf(QStringLiteral("C.PNG"))), QStringLiteral("c.png"));
+    EXPECT_EQ(list.IndexOf(QStringLiteral("d.png")), -1);
+}
+
 TEST(FileList, AFolderThatCannotBeReadKeepsThePreviousOne) {
     QTemporaryDir dir;
     Touch(dir, QStringLiteral("a.png"));

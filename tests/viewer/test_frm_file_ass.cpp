@@ -65,11 +65,24 @@ protected:
     static bool Ticked(const FrmFileAss& dialog, const QString& ext) {
         return Item(dialog, ext)->checkState() == Qt::Checked;
     }
-    // The desktop projection runs the database tools; keep them out of these tests.
-    void SetUp() override { qputenv("PATH", QByteArray("/nonexistent")); }
-    void TearDown() override { qputenv("PATH", path); }
+    // The desktop projection runs the database tools; keep them out of these tests. The
+    // system's programs stay out too: the data folders hold only the system's MIME database.
+    void SetUp() override {
+        qputenv("PATH", QByteArray("/nonexistent"));
+        QFile::link(QStringLiteral("/usr/share/mime"), systemDirs.filePath(QStringLiteral("mime")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(systemDirs.path()));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemDirs.path()));
+    }
+    void TearDown() override {
+        qputenv("PATH", path);
+        qputenv("XDG_DATA_DIRS", dataDirs);
+        qputenv("XDG_CONFIG_DIRS", configDirs);
+    }
 
     QByteArray path = qgetenv("PATH");
+    QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    QByteArray configDirs = qgetenv("XDG_CONFIG_DIRS");
+    QTemporaryDir systemDirs;
     QTemporaryDir programDir;
     QString appFolder;
     FormatRegistry formats;
@@ -116,6 +129,36 @@ TEST_F(FileAssTest, SelectButtonsAndUnhandledTypes) {
     }
 }
 
+// Programs of the desktop count as handlers: an installed entry listing the type, or a
+// mimeapps.list default naming an installed entry (not one that is gone).
+TEST_F(FileAssTest, TypesTheDesktopOpensAreNotUnhandled) {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(data + QStringLiteral("/applications"));
+    QDir().mkpath(config);
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(data + QStringLiteral("/applications/other.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\nMimeType=image/png;\n");
+    write(data + QStringLiteral("/applications/plain.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Plain\nExec=plain\n");
+    write(config + QStringLiteral("/mimeapps.list"),
+          "[Default Applications]\nimage/gif=plain.desktop\nimage/bmp=gone.desktop\n");
+    const auto dialog = Open();
+    EXPECT_EQ(Item(*dialog, QStringLiteral("PNG"))->data(Qt::UserRole).toInt(), 0);
+    EXPECT_EQ(Item(*dialog, QStringLiteral("GIF"))->data(Qt::UserRole).toInt(), 0);
+    EXPECT_EQ(Item(*dialog, QStringLiteral("BMP"))->data(Qt::UserRole).toInt(), -1);
+    EXPECT_EQ(Item(*dialog, QStringLiteral("PCX"))->data(Qt::UserRole).toInt(), -1);
+    dialog->Command5()->click();
+    EXPECT_FALSE(Ticked(*dialog, QStringLiteral("PNG")));
+    EXPECT_FALSE(Ticked(*dialog, QStringLiteral("GIF")));
+    EXPECT_TRUE(Ticked(*dialog, QStringLiteral("BMP")));
+    EXPECT_TRUE(Ticked(*dialog, QStringLiteral("PCX")));
+}
+
 TEST_F(FileAssTest, OkRegistersTheFourVerbsAndIcons) {
     auto dialog = Open();
     for (const char* ext : {"JPG", "JPEG", "JPE", "ICO", "GIF", "BMP", "PCX"}) {
@@ -145,7 +188,7 @@ TEST_F(FileAssTest, OkRegistersTheFourVerbsAndIcons) {
     EXPECT_EQ(Read(cls + QStringLiteral("\\Shell\\OrvView (Print)\\Command")),
               u'"' + appFolder + QStringLiteral("orvprintpicture\" \"%1\" /all"));
     EXPECT_EQ(Read(cls + QStringLiteral("\\Shell\\OrvView (Wallpaper Wizard)\\Command")),
-              appFolder + QStringLiteral("tapetra |file=%1|mode=dialog|"));
+              u'"' + appFolder + QStringLiteral("tapetra\" |file=%1|mode=dialog|"));
     EXPECT_EQ(RegSubKeyNames(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell\\OrvView (Print)")),
               QStringList{QStringLiteral("Command")});
 

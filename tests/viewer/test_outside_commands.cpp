@@ -50,13 +50,34 @@ TEST_F(OutsideCommandTest, TheStartFileIsIgnoredOnceThenCarriedOut) {
     // Carrying a command out re-reads the folder, which now holds a second picture.
     AddPicture(QStringLiteral("b.png"));
     ASSERT_EQ(window->File1().ListCount(), 1);
-    // Letter case differs: still the start file.
+    // Another letter case names another file, missing here: ignored, and the one exception for
+    // the start file is used up.
     EXPECT_EQ(SendFromProgram(picturesDir.filePath(QStringLiteral("A.PNG"))), 0);
     EXPECT_EQ(window->File1().ListCount(), 1);
     EXPECT_TRUE(window->StartFilePath.isEmpty());
     EXPECT_EQ(SendFromProgram(a), 0);
     EXPECT_EQ(window->File1().ListCount(), 2);
     EXPECT_EQ(window->Picture()->CurrentFile(), a);
+}
+
+// Names with quotes and brackets reach the viewer whole through the real program.
+TEST_F(OutsideCommandTest, NamesWithQuotesAndBracketsArriveWhole) {
+    auto window = Start(QString());
+    ASSERT_TRUE(window);
+    for (const char* name : {"say \"cheese\".png", "a[b].png", "\"quoted\".png"}) {
+        const QString path = AddPicture(QString::fromUtf8(name));
+        EXPECT_EQ(SendFromProgram(path), 0) << name;
+        EXPECT_EQ(window->Picture()->CurrentFile(), path) << name;
+    }
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
+
+TEST(ExecuteCommand, ThePathIsInsideTheOnePairOfQuotes) {
+    EXPECT_EQ(PathOfExecuteCommand(QStringLiteral("\"/p/a b.png\"")), QStringLiteral("/p/a b.png"));
+    EXPECT_EQ(PathOfExecuteCommand(QStringLiteral("\"/p/say \"hi\".png\"")),
+              QStringLiteral("/p/say \"hi\".png"));
+    EXPECT_EQ(PathOfExecuteCommand(QStringLiteral(" /p/a.png ")), QStringLiteral("/p/a.png"));
+    EXPECT_EQ(PathOfExecuteCommand(QStringLiteral("\"")), QStringLiteral("\""));
 }
 
 TEST_F(OutsideCommandTest, WithoutAStartFileTheFirstCommandIsCarriedOut) {

@@ -29,10 +29,12 @@ TEST_F(RecentList, AnEntryIsListedOnceAtTheTop) {
     Add("/p/b.jpg");
     Add("/p/a.jpg");
     EXPECT_EQ(Paths(ini), (QStringList{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg")}));
+    // Another letter case is another file.
     Add("/p/A.JPG");
-    EXPECT_EQ(Paths(ini), (QStringList{QStringLiteral("/p/A.JPG"), QStringLiteral("/p/b.jpg")}));
+    EXPECT_EQ(Paths(ini), (QStringList{QStringLiteral("/p/A.JPG"), QStringLiteral("/p/a.jpg"),
+                                       QStringLiteral("/p/b.jpg")}));
     Add("");
-    EXPECT_EQ(Paths(ini).size(), 2);
+    EXPECT_EQ(Paths(ini).size(), 3);
 }
 
 TEST_F(RecentList, TheOldestOfElevenDrops) {

@@ -41,11 +41,11 @@ TEST(ProgressStrip, ShowsHalfABarForMax600Value300) {
     strip.Process(300, QStringLiteral("Blur"));
     EXPECT_EQ(strip.Text(), QStringLiteral("Blur 50.00%"));
 
-    // Merge-pen-not over the background: the filled half differs from the empty half.
+    // Merge-pen-not over the background: pen | ~background.
     const QImage image = strip.Render();
     const QColor background = strip.palette().color(QPalette::Window);
     const QRgb expected =
-        background.rgb() | ~strip.palette().color(QPalette::Highlight).rgb() | 0xFF000000u;
+        strip.palette().color(QPalette::Highlight).rgb() | ~background.rgb() | 0xFF000000u;
     EXPECT_EQ(image.pixel(0, 0), expected);
     EXPECT_EQ(image.pixel(99, 0), expected);
     EXPECT_EQ(image.pixel(100, 0), background.rgb());
@@ -54,6 +54,19 @@ TEST(ProgressStrip, ShowsHalfABarForMax600Value300) {
     strip.ProcessComplete(QStringLiteral("Blur"));
     EXPECT_TRUE(strip.isHidden());
     EXPECT_EQ(strip.Text(), QString());
+}
+
+TEST(ProgressStrip, TheBarStaysVisibleOnALightWindowColour) {
+    ProgressStrip strip;
+    QPalette palette = strip.palette();
+    palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    strip.setPalette(palette);
+    strip.resize(100, 20);
+    strip.ProcessInit(10, QString());
+    strip.Process(10, QString());
+    // 0x308CC6 | ~0xF0F0F0: the highlight with the dark inverted background merged in.
+    EXPECT_EQ(strip.Render().pixel(0, 0), qRgb(0x3F, 0x8F, 0xCF));
 }
 
 TEST(ProgressStrip, SettersDriveTheText) {

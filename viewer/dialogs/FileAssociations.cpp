@@ -5,6 +5,8 @@
 #include "fileassoc/clsFileType.h"
 #include "picturebox/format/FormatRegistry.h"
 #include "viewer/desktop/DesktopExec.h"
+#include "viewer/desktop/DesktopAssociations.h"
+#include "viewer/desktop/DesktopHandlers.h"
 
 #include <memory>
 
@@ -48,7 +50,8 @@ QString PrintAssociationCommand(const QString& appFolder) {
 }
 
 QString WallpaperAssociationCommand(const QString& appFolder) {
-    return appFolder + QStringLiteral("tapetra |file=%1|mode=dialog|");
+    // Quoted like the other programs, so that a program folder with a blank stays one word.
+    return Quoted(appFolder + QStringLiteral("tapetra")) + QStringLiteral(" |file=%1|mode=dialog|");
 }
 
 QString AssociationIcon(const QString& extension, const QString& appFolder) {
@@ -72,6 +75,7 @@ std::vector<FileAssociationRow> ReadAssociationRows(const FormatRegistry& format
                                                     const QString& appFolder) {
     // Paths on Linux differ by letter case, so only the exact folder of this copy is "mine".
     const QString myProgram = Quoted(appFolder + QStringLiteral("orvview"));
+    const DesktopHandlers desktop;
     std::vector<FileAssociationRow> rows;
     for (int32_t f = 0; f < formats.FreeImageFormatCount(); ++f) {
         for (int32_t e = 0; e <= formats.FreeImageFormatExtensionsCount(f); ++e) {
@@ -79,11 +83,13 @@ std::vector<FileAssociationRow> ReadAssociationRows(const FormatRegistry& format
             row.Extension = formats.FreeImageFormatExtension(f, e);
             row.Text = row.Extension;
             const QString cls = RegReadValue(HKEY_CLASSES_ROOT, u'.' + row.Extension, QString());
+            // Opened by the store's class, or by a program the desktop itself knows.
             const bool opened =
-                !cls.isEmpty() &&
-                !RegReadValue(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\shell\\open\\command"),
-                              QString())
-                     .isEmpty();
+                (!cls.isEmpty() &&
+                 !RegReadValue(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\shell\\open\\command"),
+                               QString())
+                      .isEmpty()) ||
+                desktop.Opens(DesktopMimeType(row.Extension));
             row.ItemData = opened ? 0 : -1;
             const QString mine = AssociationClassName(row.Extension);
             if (cls.toLower() == mine.toLower()) {

@@ -30,7 +30,7 @@ QString AssociationIcon(const QString& extension, const QString& appFolder);
 struct FileAssociationRow {
     QString Extension;    // upper case, no dot
     QString Text;         // Extension, or "* " + Extension when another copy of the viewer owns it
-    int32_t ItemData = 0; // -1 when no program opens the extension, 0 otherwise
+    int32_t ItemData = 0; // -1 when no program opens the extension (store or desktop), else 0
     bool Checked = false; // registered to the copy in appFolder
 };
 

@@ -7,6 +7,7 @@
 #include "viewer/dialogs/TwipsGeometry.h"
 #include "viewer/widgets/line3d.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -19,9 +20,8 @@ namespace {
 // The row's item data: -1 when no program opens the extension.
 constexpr int kItemDataRole = Qt::UserRole;
 
-QPushButton* Button(const QString& text, QRect place, QWidget* parent) {
+QPushButton* Button(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    button->setGeometry(place);
     button->setAutoDefault(false);
     return button;
 }
@@ -35,22 +35,36 @@ FrmFileAss::FrmFileAss(const FormatRegistry& formats, const QString& appFolder, 
         setWindowIcon(parent->windowIcon());
     }
     m_label1 = new QLabel(QStringLiteral("Associate these files with OrvView:"), this);
-    m_label1->setGeometry(TwipsRect(120, 105, 2550, 195));
     m_list1 = new QListWidget(this);
-    m_list1->setGeometry(TwipsRect(105, 330, 6030, 3210));
+    m_list1->setMinimumSize(TwipsSize(6030, 3210));
     m_label2 = new QLabel(QStringLiteral("* = Associated with Orv View, but not this copy!"), this);
-    m_label2->setGeometry(TwipsRect(135, 3570, 3525, 195));
-    m_command3 = Button(QStringLiteral("Select All"), TwipsRect(105, 3915, 1260, 390), this);
-    m_command5 = Button(QStringLiteral("Select unhandled types only"),
-                        TwipsRect(1410, 3915, 2550, 390), this);
-    m_command4 = Button(QStringLiteral("Clear All"), TwipsRect(4005, 3915, 1260, 390), this);
+    m_command3 = Button(QStringLiteral("Select All"), this);
+    m_command5 = Button(QStringLiteral("Select unhandled types only"), this);
+    m_command4 = Button(QStringLiteral("Clear All"), this);
     m_line3d1 = new line3d(this);
-    m_line3d1->setGeometry(TwipsRect(105, 4485, 6030, 30));
-    m_command2 = Button(QStringLiteral("&OK"), TwipsRect(3570, 4710, 1260, 390), this);
-    m_command1 = Button(QStringLiteral("&Cancel"), TwipsRect(4860, 4710, 1260, 390), this);
+    m_line3d1->setFixedHeight(2);
+    m_command2 = Button(QStringLiteral("&OK"), this);
+    m_command1 = Button(QStringLiteral("&Cancel"), this);
     m_command2->setDefault(true);
-    // The right edge of the list and the bottom of the buttons, with the left margin again.
-    setFixedSize(TwipsSize(6030 + 2 * 105, 4710 + 390 + 105));
+
+    // Laid out from the texts' own sizes, so that they fit with any font and scaling.
+    auto* selection = new QHBoxLayout;
+    selection->addWidget(m_command3);
+    selection->addWidget(m_command5);
+    selection->addWidget(m_command4);
+    selection->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_command2);
+    buttons->addWidget(m_command1);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(m_label1);
+    main->addWidget(m_list1);
+    main->addWidget(m_label2);
+    main->addLayout(selection);
+    main->addWidget(m_line3d1);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_command1, &QPushButton::clicked, this, &FrmFileAss::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &FrmFileAss::Command2_Click);

@@ -1,14 +1,11 @@
 #pragma once
-// Dialog layouts given in twips, placed in pixels (15 twips per pixel at 96 dpi).
+// Dialog sizes given in twips, in pixels (15 twips per pixel at 96 dpi). Only the minimum sizes
+// of lists, sliders and wrapped texts come from twips; layouts place everything from the
+// widgets' own sizes.
 
-#include <QRect>
 #include <QSize>
 
 namespace orv::viewer {
-
-inline QRect TwipsRect(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
 
 inline QSize TwipsSize(int width, int height) {
     return {width / 15, height / 15};

@@ -5,6 +5,7 @@
 #include "picturebox/control/OrvPicture.h"
 #include "viewer/dialogs/TwipsGeometry.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -18,15 +19,11 @@ frmAbout::frmAbout(const QString& title, const QString& version,
     if (parent != nullptr) {
         setWindowIcon(parent->windowIcon());
     }
-    setFixedSize(TwipsSize(5520, 3015));
-
     m_label1 = new QLabel(title + QStringLiteral(" V") + version, this);
     QFont larger = m_label1->font();
     larger.setBold(true);
     larger.setPointSizeF(larger.pointSizeF() * 1.4);
     m_label1->setFont(larger);
-    m_label1->setGeometry(TwipsRect(225, 120, 2280, 345));
-    m_label1->adjustSize();
 
     m_label2 = new QLabel(
         QStringLiteral("Orv View is a fast picture viewer. It steps through the pictures of a "
@@ -36,14 +33,26 @@ frmAbout::frmAbout(const QString& title, const QString& version,
         this);
     m_label2->setWordWrap(true);
     m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label2->setGeometry(TwipsRect(255, 525, 5025, 1185));
+    // The wrapped text's width; its height follows from the font.
+    m_label2->setFixedWidth(TwipsSize(5025, 0).width());
+    m_label2->setMinimumHeight(m_label2->heightForWidth(m_label2->width()));
 
     m_command1 = new QPushButton(QStringLiteral("About OrvPictureBox Control..."), this);
-    m_command1->setGeometry(TwipsRect(150, 2430, 2730, 420));
     m_command1->setAutoDefault(false);
     m_command2 = new QPushButton(QStringLiteral("Close"), this);
-    m_command2->setGeometry(TwipsRect(4260, 2430, 1095, 420));
     m_command2->setDefault(true);
+
+    // Laid out from the texts' own sizes, so that they fit with any font and scaling.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_command1);
+    buttons->addStretch();
+    buttons->addWidget(m_command2);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(m_label1);
+    main->addWidget(m_label2);
+    main->addStretch();
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &frmAbout::Command2_Click);

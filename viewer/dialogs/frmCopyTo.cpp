@@ -4,59 +4,60 @@
 #include "viewer/dialogs/TwipsGeometry.h"
 #include "viewer/widgets/FileCopier.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 namespace orv::viewer {
-
-namespace {
-
-QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& place, bool autoSize) {
-    auto* label = new QLabel(text, parent);
-    if (autoSize) {
-        label->move(place.topLeft());
-        label->adjustSize();
-    } else {
-        label->setGeometry(place);
-    }
-    return label;
-}
-
-void SetAutoSizeText(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->adjustSize();
-}
-
-} // namespace
 
 frmCopyTo::frmCopyTo(const QString& CopySourcePath, const QString& CopyTargetPath, QWidget* parent)
     : QDialog(parent), m_source(CopySourcePath), m_target(CopyTargetPath) {
     setWindowTitle(QStringLiteral("Copying File..."));
-    setFixedSize(TwipsSize(6900, 2700));
-    AddLabel(this, QStringLiteral("From:"), TwipsRect(375, 270, 420, 195), false);
-    m_lbFrom = AddLabel(this, QStringLiteral("..."), TwipsRect(885, 270, 180, 195), true);
-    AddLabel(this, QStringLiteral("To:"), TwipsRect(555, 615, 240, 195), false);
-    m_lbTo = AddLabel(this, QStringLiteral("..."), TwipsRect(885, 615, 180, 195), true);
+    // Laid out from the texts' own sizes, so that they fit with any font and scaling; the
+    // dialog grows with a long path.
+    m_lbFrom = new QLabel(QStringLiteral("..."), this);
+    m_lbTo = new QLabel(QStringLiteral("..."), this);
     m_fileCopier1 = new FileCopier(this);
-    m_fileCopier1->setGeometry(TwipsRect(195, 1170, 6510, 285));
-    AddLabel(this, QStringLiteral("Time remain:"), TwipsRect(210, 1515, 915, 195), false);
-    m_lbRemain = AddLabel(this, QStringLiteral("0"), TwipsRect(1155, 1515, 90, 195), true);
-    AddLabel(this, QStringLiteral("Time elapsed:"), TwipsRect(2400, 1515, 990, 195), false);
-    m_lbElapsed = AddLabel(this, QStringLiteral("0"), TwipsRect(3435, 1515, 90, 195), true);
-    AddLabel(this, QStringLiteral("Avg. Speed:"), TwipsRect(4905, 1515, 900, 195), false);
-    m_lbSpeed = AddLabel(this, QStringLiteral("0"), TwipsRect(5835, 1515, 90, 195), true);
+    m_fileCopier1->setMinimumSize(TwipsSize(6510, 285));
+    m_lbRemain = new QLabel(QStringLiteral("0"), this);
+    m_lbElapsed = new QLabel(QStringLiteral("0"), this);
+    m_lbSpeed = new QLabel(QStringLiteral("0"), this);
     m_command1 = new QPushButton(QStringLiteral("Cancel"), this);
-    m_command1->setGeometry(TwipsRect(5580, 2010, 1140, 405));
     m_command1->setAutoDefault(false);
+
+    auto* paths = new QGridLayout;
+    paths->addWidget(new QLabel(QStringLiteral("From:"), this), 0, 0, Qt::AlignRight);
+    paths->addWidget(m_lbFrom, 0, 1);
+    paths->addWidget(new QLabel(QStringLiteral("To:"), this), 1, 0, Qt::AlignRight);
+    paths->addWidget(m_lbTo, 1, 1);
+    paths->setColumnStretch(1, 1);
+    auto* times = new QHBoxLayout;
+    for (const auto& [caption, value] : {std::pair{QStringLiteral("Time remain:"), m_lbRemain},
+                                         std::pair{QStringLiteral("Time elapsed:"), m_lbElapsed},
+                                         std::pair{QStringLiteral("Avg. Speed:"), m_lbSpeed}}) {
+        times->addWidget(new QLabel(caption, this));
+        times->addWidget(value, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_command1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(paths);
+    main->addWidget(m_fileCopier1);
+    main->addLayout(times);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
     connect(m_command1, &QPushButton::clicked, this, &frmCopyTo::Command1_Click);
 
     connect(m_fileCopier1, &FileCopier::Info, this,
             [this](QString& TimeLeft, QString& ElapsedTime, QString& KBPerSecond, double&, QString&,
                    double&, QString&, double&, QString&) {
-                SetAutoSizeText(m_lbRemain, TimeLeft);
-                SetAutoSizeText(m_lbElapsed, ElapsedTime);
-                SetAutoSizeText(m_lbSpeed, KBPerSecond);
+                m_lbRemain->setText(TimeLeft);
+                m_lbElapsed->setText(ElapsedTime);
+                m_lbSpeed->setText(KBPerSecond);
             });
 
     // The copy starts from the timer so that the dialog is painted first.
@@ -73,8 +74,8 @@ void frmCopyTo::showEvent(QShowEvent* event) {
 
 void frmCopyTo::StartTimer_Timer() {
     m_startTimer.stop();
-    SetAutoSizeText(m_lbFrom, m_source);
-    SetAutoSizeText(m_lbTo, m_target);
+    m_lbFrom->setText(m_source);
+    m_lbTo->setText(m_target);
     m_copying = true;
     for (;;) {
         m_result = m_fileCopier1->xCopyFile(m_source, m_target, kBlockSize, true);

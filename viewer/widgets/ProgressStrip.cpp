@@ -65,7 +65,9 @@ QImage ProgressStrip::Render() const {
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(x, y + metrics.ascent(), text);
     const int barWidth = ProgressBarWidth(width(), m_value, m_max);
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceOrDestination);
+    // Merge-pen-not: the highlight colour OR the inverted background, which stays visible on
+    // a light window colour (the inverted background is dark there).
+    painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
     painter.fillRect(QRect(0, 0, barWidth, height()), palette().color(QPalette::Highlight));
     return image;
 }

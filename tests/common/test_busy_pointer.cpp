@@ -1,0 +1,43 @@
+// The busy pointer over one window: its widgets show it, a dialog opened meanwhile does not,
+// and everything gets its own pointer back, unless it set a new one meanwhile.
+
+#include "common/BusyPointer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(BusyPointer, CoversOneWindowAndGivesEveryPointerBack) {
+    QWidget window;
+    auto* plain = new QLabel(&window);
+    auto* own = new QLabel(&window);
+    own->setCursor(Qt::SizeAllCursor);
+    auto* changing = new QLabel(&window);
+    changing->setCursor(Qt::CrossCursor);
+    auto* dialog = new QDialog(&window);
+    {
+        const BusyPointer busy(plain);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+        EXPECT_EQ(plain->cursor().shape(), Qt::WaitCursor); // inherited
+        EXPECT_EQ(own->cursor().shape(), Qt::WaitCursor);
+        EXPECT_EQ(dialog->cursor().shape(), Qt::ArrowCursor);
+        {
+            const BusyPointer nested(&window);
+            EXPECT_EQ(own->cursor().shape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(own->cursor().shape(), Qt::WaitCursor);
+        changing->setCursor(Qt::PointingHandCursor);
+    }
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(own->cursor().shape(), Qt::SizeAllCursor);
+    EXPECT_EQ(changing->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(plain->testAttribute(Qt::WA_SetCursor));
+}
+
+} // namespace
+} // namespace orv
