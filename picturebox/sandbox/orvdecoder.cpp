@@ -3,6 +3,7 @@
 // that it hands back. It ends when the viewer closes the channel. Usage (by the viewer only):
 // orvdecoder [--memory-limit=BYTES], with the channel as descriptor 3.
 
+#include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/sandbox/Channel.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, kKeptHeap);
     // FreeImage and its codecs are initialised before the confinement closes the file system.
     const modFreeImage::Session session;
+    format::PrepareQtReaders();
     format::PixelBuffer::SetAllocationSource(&sandbox::kSharedPixelMemory);
     const sandbox::Hello hello = sandbox::ConfineDecoder(MemoryLimitArgument(argc, argv));
     if (!sandbox::SendMessage(sandbox::kChannelFd, &hello, sizeof(hello))) {

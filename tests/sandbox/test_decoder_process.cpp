@@ -165,7 +165,8 @@ TEST_F(DecoderProcessTest, NamedPipeDoesNotBlock) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const DecodeResult result = m_decoder.DecodeFile(pipe, {});
     EXPECT_EQ(result.errorCode, modFreeImage::kErrConvertBitmap);
-    EXPECT_EQ(result.errorDescription, modFreeImage::kTextConvertBitmap);
+    EXPECT_EQ(result.errorDescription,
+              "Unable to convert bitmap to DIP section (PNG: the file is empty or cannot be read)");
 }
 
 TEST_F(DecoderProcessTest, PixelsArriveInSharedMemoryWithoutACopy) {
