@@ -138,5 +138,130 @@ TEST_F(DecoderChain, FailuresNameTheFormatAndTheReason) {
     }
 }
 
+// Each codec library's format, made by its own encoder from pictures of an odd size (with and
+// without alpha): lossless files give the source's pixels exactly, lossy ones the pixels of
+// the encoder package's own decoder within 40 dB.
+TEST_F(DecoderChain, CodecFormatsDecodeToTheirPixels) {
+    ASSERT_TRUE(RunTool({"convert", "-size", "97x61", "-depth", "8", "gradient:red-blue", "-type",
+                         "TrueColor", File("opaque.png")}));
+    ASSERT_TRUE(RunTool({"convert", "-size", "97x61", "-depth", "8",
+                         "gradient:rgba(255,0,0,1)-rgba(0,0,255,0.25)", "-type", "TrueColorAlpha",
+                         File("alpha.png")}));
+    ASSERT_TRUE(RunTool({"convert", "-size", "97x61", "-depth", "8", "xc:green", "-type",
+                         "TrueColor", File("second.png")}));
+    struct Case {
+        const char* file;
+        int32_t format;
+        std::vector<std::string> encode;
+        std::vector<std::string> referenceDecode; // empty: compare with the source exactly
+        const char* source;
+    };
+    const std::string out = "OUT";
+    const std::string ref = "REF";
+    const Case cases[] = {
+        {"lossless.webp", format::kFifWebp, {"cwebp", "-lossless", "SRC", "-o", out}, {}, "opaque"},
+        {"lossy.webp",
+         format::kFifWebp,
+         {"cwebp", "-q", "90", "SRC", "-o", out},
+         {"dwebp", out, "-o", ref},
+         "opaque"},
+        {"alpha.webp", format::kFifWebp, {"cwebp", "-lossless", "SRC", "-o", out}, {}, "alpha"},
+        {"lossyalpha.webp",
+         format::kFifWebp,
+         {"cwebp", "-q", "90", "SRC", "-o", out},
+         {"dwebp", out, "-o", ref},
+         "alpha"},
+        {"animation.webp",
+         format::kFifWebp,
+         {"img2webp", "-lossless", "SRC", File("second.png"), "-o", out},
+         {},
+         "opaque"},
+        {"photo.heic",
+         format::kFifHeif,
+         {"heif-enc", "-q", "90", "SRC", "-o", out},
+         {"heif-convert", out, ref},
+         "opaque"},
+        {"alpha.heic",
+         format::kFifHeif,
+         {"heif-enc", "-q", "90", "SRC", "-o", out},
+         {"heif-convert", out, ref},
+         "alpha"},
+        {"photo.avif",
+         format::kFifAvif,
+         {"avifenc", "-d", "8", "--min", "5", "--max", "10", "SRC", out},
+         {"heif-convert", out, ref},
+         "opaque"},
+        {"alpha.avif",
+         format::kFifAvif,
+         {"avifenc", "-d", "8", "--min", "5", "--max", "10", "SRC", out},
+         {"heif-convert", out, ref},
+         "alpha"},
+        {"lossless.jxl", format::kFifJxl, {"cjxl", "SRC", out, "-d", "0"}, {}, "opaque"},
+        {"alpha.jxl", format::kFifJxl, {"cjxl", "SRC", out, "-d", "0"}, {}, "alpha"},
+        {"lossy.jxl",
+         format::kFifJxl,
+         {"cjxl", "SRC", out, "-d", "1"},
+         {"djxl", out, ref},
+         "opaque"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string encoded = File(c.file);
+        const std::string source = File(std::string(c.source) + ".png");
+        const std::string reference = File(std::string(c.file) + "-ref.png");
+        const auto substitute = [&](std::vector<std::string> command) {
+            for (std::string& argument : command) {
+                argument = argument == "SRC" ? source
+                           : argument == out ? encoded
+                           : argument == ref ? reference
+                                             : argument;
+            }
+            return command;
+        };
+        ASSERT_TRUE(RunTool(substitute(c.encode)));
+        const DecodeResult result = Decode(encoded);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_EQ(result.format, c.format);
+        ASSERT_EQ(result.pixels.Width(), 97);
+        ASSERT_EQ(result.pixels.Height(), 61);
+        if (c.referenceDecode.empty()) {
+            const DecodeResult expected = Decode(source);
+            EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels))
+                << fixtures::Psnr(result.pixels, expected.pixels) << " dB";
+        } else {
+            ASSERT_TRUE(RunTool(substitute(c.referenceDecode)));
+            const DecodeResult expected = Decode(reference);
+            ASSERT_TRUE(expected.Ok());
+            EXPECT_GE(fixtures::Psnr(result.pixels, expected.pixels), 40.0);
+        }
+        // Named as a JPEG, the file still opens by its content.
+        const std::string misnamed = File(std::string(c.file) + ".jpg");
+        ASSERT_TRUE(RunTool({"cp", encoded, misnamed}));
+        const DecodeResult byContent = Decode(misnamed, FIF_JPEG);
+        ASSERT_TRUE(byContent.Ok()) << byContent.errorDescription;
+        EXPECT_EQ(byContent.format, c.format);
+    }
+}
+
+// Damaged files of the codec formats fail with their library's reason.
+TEST_F(DecoderChain, DamagedCodecFilesNameTheirLibrarysReason) {
+    ASSERT_TRUE(RunTool({"convert", "-size", "64x48", "gradient:red-blue", File("s.png")}));
+    ASSERT_TRUE(RunTool({"cwebp", "-q", "80", File("s.png"), "-o", File("a.webp")}));
+    ASSERT_TRUE(RunTool({"heif-enc", "-q", "80", File("s.png"), "-o", File("a.heic")}));
+    ASSERT_TRUE(RunTool({"cjxl", File("s.png"), File("a.jxl")}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.webp", "WebP"}, {"a.heic", "HEIF"}, {"a.jxl", "JPEG XL"}};
+    for (const auto& [file, name] : cases) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(RunTool({"truncate", "-s", "40", File(file)}));
+        const DecodeResult result = Decode(File(file));
+        EXPECT_EQ(result.errorCode, 170);
+        const std::string prefix =
+            std::string("Unable to convert bitmap to DIP section (") + name + ": ";
+        EXPECT_TRUE(result.errorDescription.starts_with(prefix)) << result.errorDescription;
+        EXPECT_GT(result.errorDescription.size(), prefix.size() + 1);
+    }
+}
+
 } // namespace
 } // namespace orv
