@@ -110,6 +110,8 @@ MenuTree::MenuTree(QWidget* owner) : m_owner(owner) {
         QStringLiteral("chk on"), QKeySequence(Qt::CTRL | Qt::Key_Y));
     Add(options, QStringLiteral("mnuRecycleBinConfirmation"),
         QStringLiteral("Confirm (Recycle) Delete"), QStringLiteral("chk on"));
+    Add(options, QStringLiteral("mnuExifRotate"), QStringLiteral("Rotate by EXIF orientation"),
+        QStringLiteral("chk on"));
     Add(options, QStringLiteral("mnuSlideShowDelay"), QStringLiteral("Slide Show Delay..."));
     Add(options, QStringLiteral("mnuShowInfoBar"), QStringLiteral("Show Info-bar in fullscreen"),
         QStringLiteral("chk on"));

@@ -48,6 +48,9 @@ void frmMain::RegisterCommands() {
         // These two options only carry their check mark; other commands read it.
         {QStringLiteral("mnuRecycleBinConfirmation"), [] {}},
         {QStringLiteral("mnuFastWindowSizing"), [] {}},
+        // Applies from the next picture loaded on.
+        {QStringLiteral("mnuExifRotate"),
+         [this] { m_picture->SetExifRotate(IsChecked(QStringLiteral("mnuExifRotate"))); }},
         {QStringLiteral("mnuHideToolbar"),
          [this] {
              const bool hide = IsChecked(QStringLiteral("mnuHideToolbar"));

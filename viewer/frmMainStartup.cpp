@@ -154,6 +154,8 @@ void frmMain::ApplyGeneralSettings() {
     check("mnuFastWindowSizing", "FastWindowSizing", true);
     check("mnuVisZoom", "VisualZoom", false);
     check("mnuRecycleBinConfirmation", "RecycleBinConfirmation", true);
+    check("mnuExifRotate", "ExifRotate", true);
+    m_picture->SetExifRotate(IsChecked(QStringLiteral("mnuExifRotate")));
     SlideInterval = ReadLongSetting(kSectionGeneral, QStringLiteral("SlideInterval"), 5000);
     check("mnuShowInfoBar", "ShowInfoBar", true);
     check("mnuRecentFilesDisUnav", "mnuRecentFilesDisUnav", false);
@@ -304,6 +306,7 @@ void frmMain::Form_Unload() {
     mark("FastWindowSizing", "mnuFastWindowSizing");
     mark("VisualZoom", "mnuVisZoom");
     mark("RecycleBinConfirmation", "mnuRecycleBinConfirmation");
+    mark("ExifRotate", "mnuExifRotate");
     WriteBoolSetting(kSectionGeneral, QStringLiteral("FullScreen"), FullScreenOn);
     WriteBoolSetting(kSectionGeneral, QStringLiteral("ResizeSameAsZoom"),
                      ResizeValues.ResizeSameAsZoom);

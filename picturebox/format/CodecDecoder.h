@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv::format {
 
@@ -19,11 +20,15 @@ struct CodecInput {
     int64_t maxPixels = 0;
     // RGB value 0x00BBGGRR that transparent pixels are composited over.
     uint32_t backColor = 0x00FFFFFF;
+    // Applies the rotation and mirroring that the format's own container records.
+    bool applyOrientation = true;
 };
 
 struct CodecOutput {
     PixelBuffer pixels;
     int32_t sourceBitsPerPixel = 0;
+    // The ICC colour profile the file embeds, for the conversion to sRGB; empty when none.
+    std::vector<uint8_t> iccProfile;
     // Why the decoder refused the file, in the words of its library.
     std::string reason;
     // Set with the size when the picture has more pixels than maxPixels allows.

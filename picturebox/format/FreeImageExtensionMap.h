@@ -13,6 +13,8 @@ namespace orv::format {
 inline constexpr int32_t kFifUnknown = -1;
 inline constexpr int32_t kFifBmp = 0;
 inline constexpr int32_t kFifJpeg = 2;
+inline constexpr int32_t kFifPng = 13;
+inline constexpr int32_t kFifTiff = 18;
 inline constexpr int32_t kFifWebp = 35;
 // Formats that only the codec libraries decode have numbers of their own, well above
 // FreeImage's, so that FreeImage never takes them for one of its formats.

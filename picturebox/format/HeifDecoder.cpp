@@ -57,6 +57,16 @@ bool DecodeHeif(const CodecInput& in, CodecOutput& out) {
                           out)) {
         return false;
     }
+    const heif_color_profile_type profileType =
+        heif_image_handle_get_color_profile_type(handle.get());
+    if (profileType == heif_color_profile_type_prof ||
+        profileType == heif_color_profile_type_rICC) {
+        out.iccProfile.resize(heif_image_handle_get_raw_color_profile_size(handle.get()));
+        if (heif_image_handle_get_raw_color_profile(handle.get(), out.iccProfile.data()).code !=
+            heif_error_Ok) {
+            out.iccProfile.clear();
+        }
+    }
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const int bits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
     out.sourceBitsPerPixel = (bits > 0 ? bits : 8) * (alpha ? 4 : 3);
@@ -66,6 +76,7 @@ bool DecodeHeif(const CodecInput& in, CodecOutput& out) {
         throw std::bad_alloc();
     }
     options->convert_hdr_to_8bit = 1;
+    options->ignore_transformations = in.applyOrientation ? 0 : 1;
     heif_image* rawImage = nullptr;
     if (Failed(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
                                  alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,

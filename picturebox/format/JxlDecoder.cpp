@@ -20,9 +20,11 @@ bool DecodeJxl(const CodecInput& in, CodecOutput& out) {
     JxlDecoder* dec = decoder.get();
     if (JxlDecoderSetParallelRunner(dec, JxlThreadParallelRunner, runner.get()) !=
             JXL_DEC_SUCCESS ||
-        JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) !=
-            JXL_DEC_SUCCESS ||
+        JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
+                                           JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
         JxlDecoderSetUnpremultiplyAlpha(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetKeepOrientation(dec, in.applyOrientation ? JXL_FALSE : JXL_TRUE) !=
+            JXL_DEC_SUCCESS ||
         JxlDecoderSetInput(dec, in.data, in.size) != JXL_DEC_SUCCESS) {
         out.reason = "the decoder could not be set up";
         return false;
@@ -44,10 +46,28 @@ bool DecodeJxl(const CodecInput& in, CodecOutput& out) {
             out.sourceBitsPerPixel = static_cast<int32_t>(
                 info.bits_per_sample * (info.num_color_channels + (info.alpha_bits > 0 ? 1 : 0)));
             // The size is given before the orientation; the last four orientations transpose.
-            const bool transposed = info.orientation >= JXL_ORIENT_TRANSPOSE;
+            const bool transposed = in.applyOrientation && info.orientation >= JXL_ORIENT_TRANSPOSE;
             pixels =
                 PixelBuffer::Allocate(static_cast<int32_t>(transposed ? info.ysize : info.xsize),
                                       static_cast<int32_t>(transposed ? info.xsize : info.ysize));
+            break;
+        }
+        case JXL_DEC_COLOR_ENCODING: {
+            // An attached ICC profile describes the pixels, for the conversion to sRGB. A
+            // colour space the codestream names itself (sRGB, a gamma) is left as libjxl gives it.
+            JxlColorEncoding named;
+            size_t size = 0;
+            if (JxlDecoderGetColorAsEncodedProfile(dec, &format, JXL_COLOR_PROFILE_TARGET_DATA,
+                                                   &named) != JXL_DEC_SUCCESS &&
+                JxlDecoderGetICCProfileSize(dec, &format, JXL_COLOR_PROFILE_TARGET_DATA, &size) ==
+                    JXL_DEC_SUCCESS) {
+                out.iccProfile.resize(size);
+                if (JxlDecoderGetColorAsICCProfile(dec, &format, JXL_COLOR_PROFILE_TARGET_DATA,
+                                                   out.iccProfile.data(),
+                                                   size) != JXL_DEC_SUCCESS) {
+                    out.iccProfile.clear();
+                }
+            }
             break;
         }
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER:

@@ -1,11 +1,13 @@
 #include "picturebox/format/PictureDecoder.h"
 
 #include "picturebox/format/CodecDecoder.h"
+#include "picturebox/format/ColourProfile.h"
 #include "picturebox/format/ContentSniffer.h"
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/FreeImageStream.h"
 #include "picturebox/format/InputGuards.h"
+#include "picturebox/format/Orientation.h"
 #include "picturebox/format/modFreeImage.h"
 
 #include <FreeImage.h>
@@ -155,6 +157,8 @@ CodecDecoder CodecOf(int32_t fif) {
 struct Attempt {
     std::optional<DecodeResult> result;
     std::string reason;
+    // The ICC profile the file embeds, for a result's conversion to sRGB.
+    std::vector<uint8_t> iccProfile;
 };
 
 Attempt FromCodec(format::CodecOutput& output, bool decoded, int32_t fif,
@@ -169,6 +173,7 @@ Attempt FromCodec(format::CodecOutput& output, bool decoded, int32_t fif,
         result.sourceBitsPerPixel = output.sourceBitsPerPixel;
         result.sourceImageType = FIT_BITMAP;
         attempt.result = std::move(result);
+        attempt.iccProfile = std::move(output.iccProfile);
     } else {
         attempt.reason = output.reason.empty() ? "decoding failed" : output.reason;
     }
@@ -182,6 +187,7 @@ Attempt TryCodec(CodecDecoder decode, Source& source, int32_t fif, const DecodeO
     input.size = bytes.size();
     input.maxPixels = options.maxPixels;
     input.backColor = options.backColor;
+    input.applyOrientation = options.applyOrientation;
     format::CodecOutput output;
     const bool decoded = decode(input, output);
     return FromCodec(output, decoded, fif, options);
@@ -238,6 +244,16 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
     result.sourceBitsPerPixel = static_cast<int32_t>(FreeImage_GetBPP(dib.get()));
     result.sourceImageType = static_cast<int32_t>(FreeImage_GetImageType(dib.get()));
     attempt.result = std::move(result);
+    // A CMYK picture's profile describes the colours before FreeImage made them RGB.
+    const FIICCPROFILE* profile = FreeImage_GetICCProfile(dib.get());
+    if (profile != nullptr && profile->data != nullptr && profile->size > 0 &&
+        (profile->flags & FIICC_COLOR_IS_CMYK) == 0) {
+        const auto* bytes = static_cast<const uint8_t*>(profile->data);
+        attempt.iccProfile.assign(bytes, bytes + profile->size);
+    } else if (fif == format::kFifPng) {
+        const std::span<const uint8_t> bytes = source.Bytes();
+        attempt.iccProfile = format::PngIccProfile(bytes.data(), bytes.size());
+    }
     return attempt;
 }
 
@@ -257,6 +273,36 @@ Attempt TryFormat(Source& source, int32_t fif, const DecodeOptions& options) {
         freeImage.reason = std::move(reason);
     }
     return freeImage;
+}
+
+// FreeImage's JPEG flag that has it turn the picture by its EXIF orientation itself.
+constexpr int32_t kJpegExifRotate = 0x10;
+
+// Turns a decoded picture upright by the EXIF orientation of its file, for the formats that
+// keep it there and whose decoders leave it to the caller.
+void Orient(DecodeResult& result, Source& source, const DecodeOptions& options);
+
+// What every decoder's picture goes through: colours to sRGB, then upright.
+DecodeResult Finish(Attempt& attempt, Source& source, const DecodeOptions& options) {
+    DecodeResult& result = *attempt.result;
+    if (result.Ok()) {
+        format::ConvertToSrgb(result.pixels, attempt.iccProfile.data(), attempt.iccProfile.size());
+        Orient(result, source, options);
+    }
+    return std::move(result);
+}
+
+void Orient(DecodeResult& result, Source& source, const DecodeOptions& options) {
+    const int32_t fif = result.format;
+    const bool exifFormat = fif == format::kFifJpeg || fif == format::kFifPng ||
+                            fif == format::kFifTiff || fif == format::kFifWebp;
+    if (!options.applyOrientation || !exifFormat ||
+        (fif == format::kFifJpeg && (options.jpegFlags & kJpegExifRotate) != 0)) {
+        return;
+    }
+    const std::span<const uint8_t> bytes = source.Bytes();
+    const int32_t orientation = format::ExifOrientation(bytes.data(), bytes.size());
+    result.pixels = format::ApplyOrientation(std::move(result.pixels), orientation);
 }
 
 DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions& options) {
@@ -294,14 +340,14 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
         for (const int32_t fif : formats) {
             Attempt attempt = TryFormat(source, fif, options);
             if (attempt.result) {
-                return std::move(*attempt.result);
+                return Finish(attempt, source, options);
             }
             reason = std::move(attempt.reason);
         }
         // Qt's readers read some variants that every decoder above refuses.
         Attempt qt = TryCodec(format::DecodeWithQt, source, formats.back(), options);
         if (qt.result) {
-            return std::move(*qt.result);
+            return Finish(qt, source, options);
         }
         return Failure(kErrConvertBitmap,
                        std::string(kTextConvertBitmap) + " (" + FormatName(formats.back()) + ": " +

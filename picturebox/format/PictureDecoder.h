@@ -40,6 +40,9 @@ struct DecodeOptions {
     int64_t maxPixels = kDefaultMaxPixels;
     // RGB value 0x00BBGGRR that transparent pixels are composited over.
     uint32_t backColor = 0x00FFFFFF;
+    // Turns the picture upright by the orientation its file records: EXIF (JPEG, TIFF, PNG,
+    // WebP), the container's transforms (HEIF, AVIF) or the codestream's (JPEG XL).
+    bool applyOrientation = true;
 };
 
 struct DecodeResult {

@@ -65,6 +65,24 @@ bool DecodeFirstFrame(const CodecInput& in, CodecOutput& out) {
     return true;
 }
 
+// The ICC profile of an extended WebP file (its ICCP chunk).
+std::vector<uint8_t> IccProfile(const CodecInput& in) {
+    const WebPData data{in.data, in.size};
+    WebPDemuxer* demuxer = WebPDemux(&data);
+    std::vector<uint8_t> profile;
+    if (demuxer == nullptr) {
+        return profile;
+    }
+    WebPChunkIterator chunk;
+    if ((WebPDemuxGetI(demuxer, WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) != 0 &&
+        WebPDemuxGetChunk(demuxer, "ICCP", 1, &chunk)) {
+        profile.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+        WebPDemuxReleaseChunkIterator(&chunk);
+    }
+    WebPDemuxDelete(demuxer);
+    return profile;
+}
+
 } // namespace
 
 bool DecodeWebp(const CodecInput& in, CodecOutput& out) {
@@ -75,6 +93,7 @@ bool DecodeWebp(const CodecInput& in, CodecOutput& out) {
         return false;
     }
     out.sourceBitsPerPixel = features.has_alpha != 0 ? 32 : 24;
+    out.iccProfile = IccProfile(in);
     if (features.has_animation != 0) {
         return DecodeFirstFrame(in, out);
     }

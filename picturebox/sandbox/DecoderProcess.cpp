@@ -198,6 +198,7 @@ bool DecoderProcess::SendRequest(const std::string& path,
     request.jpegFlags = options.jpegFlags;
     request.maxPixels = options.maxPixels;
     request.backColor = options.backColor;
+    request.applyOrientation = options.applyOrientation ? 1 : 0;
     request.nameLength = static_cast<uint32_t>(path.size());
     request.hasFile = file >= 0 ? 1 : 0;
     request.hasOfferedBlock = offered.fd >= 0 ? 1 : 0;

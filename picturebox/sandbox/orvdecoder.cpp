@@ -96,6 +96,7 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     options.jpegFlags = request.jpegFlags;
     options.maxPixels = request.maxPixels;
     options.backColor = request.backColor;
+    options.applyOrientation = request.applyOrientation != 0;
     modFreeImage::DecodeResult result =
         modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     sandbox::DecodeReply reply;

@@ -141,14 +141,15 @@ TEST_F(DecoderChain, FailuresNameTheFormatAndTheReason) {
 // Each codec library's format, made by its own encoder from pictures of an odd size (with and
 // without alpha): lossless files give the source's pixels exactly, lossy ones the pixels of
 // the encoder package's own decoder within 40 dB.
+// Without colour chunks (-strip), so that every encoder takes the pixels as sRGB.
 TEST_F(DecoderChain, CodecFormatsDecodeToTheirPixels) {
     ASSERT_TRUE(RunTool({"convert", "-size", "97x61", "-depth", "8", "gradient:red-blue", "-type",
-                         "TrueColor", File("opaque.png")}));
+                         "TrueColor", "-strip", File("opaque.png")}));
     ASSERT_TRUE(RunTool({"convert", "-size", "97x61", "-depth", "8",
                          "gradient:rgba(255,0,0,1)-rgba(0,0,255,0.25)", "-type", "TrueColorAlpha",
-                         File("alpha.png")}));
+                         "-strip", File("alpha.png")}));
     ASSERT_TRUE(RunTool({"convert", "-size", "97x61", "-depth", "8", "xc:green", "-type",
-                         "TrueColor", File("second.png")}));
+                         "TrueColor", "-strip", File("second.png")}));
     struct Case {
         const char* file;
         int32_t format;
