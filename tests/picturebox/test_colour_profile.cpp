@@ -90,5 +90,22 @@ TEST(ColourProfile, EmbeddedProfilesAreConvertedToSrgb) {
     }
 }
 
+// CMYK JPEG as ImageMagick writes it (Adobe's inverted CMYK), against ImageMagick's own
+// conversion of the file to RGB.
+TEST(ColourProfile, CmykJpeg) {
+    const fixtures::TempFolder folder;
+    const auto file = [&](const std::string& name) { return folder.File(name); };
+    ASSERT_TRUE(
+        RunTool({"convert", "-size", "48x32", "gradient:orange-navy", "-type", "TrueColor",
+                 "-depth", "8", "-colorspace", "CMYK", "-quality", "98", file("cmyk.jpg")}));
+    ASSERT_TRUE(RunTool({"convert", file("cmyk.jpg"), "-colorspace", "sRGB", "-type", "TrueColor",
+                         file("rgb.png")}));
+    const DecodeResult result = DecodeFile(file("cmyk.jpg"), {});
+    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    const DecodeResult expected = DecodeFile(file("rgb.png"), {});
+    ASSERT_TRUE(expected.Ok());
+    EXPECT_GE(fixtures::Psnr(result.pixels, expected.pixels), 35.0);
+}
+
 } // namespace
 } // namespace orv
