@@ -13,6 +13,7 @@ namespace orv::format {
 inline constexpr int32_t kFifUnknown = -1;
 inline constexpr int32_t kFifBmp = 0;
 inline constexpr int32_t kFifJpeg = 2;
+inline constexpr int32_t kFifPbm = 7;
 inline constexpr int32_t kFifPng = 13;
 inline constexpr int32_t kFifTiff = 18;
 inline constexpr int32_t kFifWebp = 35;

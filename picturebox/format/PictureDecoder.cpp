@@ -147,6 +147,8 @@ CodecDecoder CodecOf(int32_t fif) {
         return format::DecodeHeif;
     case format::kFifJxl:
         return format::DecodeJxl;
+    case format::kFifPbm:
+        return format::DecodePlainPbm;
     default:
         return nullptr;
     }

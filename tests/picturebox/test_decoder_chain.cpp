@@ -7,6 +7,7 @@
 #include "tests/picturebox/support/TempFolder.h"
 
 #include <FreeImage.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -106,6 +107,36 @@ TEST_F(DecoderChain, ContentDecidesWhenTheForcedFormatRefuses) {
         EXPECT_EQ(result.format, c.decodedAs);
         EXPECT_EQ(result.pixels.Width(), 30);
         EXPECT_EQ(result.pixels.Height(), 20);
+    }
+}
+
+// Plain (text) bitmaps, with the digits apart or run together as the format allows: the chain
+// opens both, whichever of its decoders reads them.
+TEST_F(DecoderChain, PlainTextBitmaps) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"spaced.pbm", "P1\n# a comment\n3 2\n0 1 0\n1 0 1\n"},
+        {"packed.pbm", "P1\n3 2\n010\n101\n"},
+        {"comment.pbm", "P1 3# the width\n2\n010101"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = File(name);
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+        const DecodeResult result = Decode(path);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_EQ(result.pixels.Width(), 3);
+        ASSERT_EQ(result.pixels.Height(), 2);
+        // 1 is black, 0 white.
+        const int expected[2][3] = {{0xFF, 0, 0xFF}, {0, 0xFF, 0}};
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(result.pixels.Row(y)[x * 4], expected[y][x]) << x << "," << y;
+                EXPECT_EQ(result.pixels.Row(y)[x * 4 + 2], expected[y][x]) << x << "," << y;
+            }
+        }
     }
 }
 
