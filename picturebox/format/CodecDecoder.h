@@ -45,6 +45,8 @@ bool DecodeJxl(const CodecInput& in, CodecOutput& out);
 bool DecodeWithQt(const CodecInput& in, CodecOutput& out);
 // Plain PBM (P1) of the program's own; refuses every other Netpbm variant.
 bool DecodePlainPbm(const CodecInput& in, CodecOutput& out);
+// PAM (P7) of the program's own.
+bool DecodePam(const CodecInput& in, CodecOutput& out);
 
 // Loads Qt's image format plug-ins now, while the file system is still open to the process;
 // the decoder process calls it before it confines itself.

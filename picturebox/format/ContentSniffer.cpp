@@ -52,6 +52,9 @@ int32_t SniffCodecFormat(const uint8_t* data, size_t size) {
          std::memcmp(data, kJxlContainer, sizeof kJxlContainer) == 0)) {
         return kFifJxl;
     }
+    if (StartsWith(data, size, 0, "P7\n")) {
+        return kFifPam;
+    }
     return SniffFileTypeBox(data, size);
 }
 

@@ -71,6 +71,9 @@ Table BuildTable() {
         rec("HEIF", {"HEIC", "HEIF"}, false, false,
             "High Efficiency Image File Format - The photo format of many phones"),
         rec("JXL", {"JXL"}, false, false, "JPEG XL"),
+        rec("PAM", {"PAM"}, false, false,
+            "Portable Arbitrary Map - Netpbm's format with a written header, grey or colour, "
+            "with transparency"),
     }};
 }
 

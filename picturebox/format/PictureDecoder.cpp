@@ -126,6 +126,8 @@ std::string FormatName(int32_t fif) {
         return "AVIF";
     case format::kFifJxl:
         return "JPEG XL";
+    case format::kFifPam:
+        return "PAM";
     default:
         break;
     }
@@ -149,6 +151,8 @@ CodecDecoder CodecOf(int32_t fif) {
         return format::DecodeJxl;
     case format::kFifPbm:
         return format::DecodePlainPbm;
+    case format::kFifPam:
+        return format::DecodePam;
     default:
         return nullptr;
     }

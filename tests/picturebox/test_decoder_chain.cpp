@@ -140,6 +140,51 @@ TEST_F(DecoderChain, PlainTextBitmaps) {
     }
 }
 
+// PAM as ImageMagick writes it, in each of its layouts, against ImageMagick's reading of it as
+// PNG: exact in 8 bits, within 40 dB in 16 (the reductions to 8 bits round differently).
+TEST_F(DecoderChain, PamLayouts) {
+    ASSERT_TRUE(RunTool({"convert", "-size", "37x23", "gradient:rgba(255,0,0,1)-rgba(0,0,255,0.3)",
+                         "-depth", "8", File("alpha.png")}));
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"rgb", {"-alpha", "off", "-type", "TrueColor"}},
+        {"rgba", {"-type", "TrueColorAlpha"}},
+        {"grey", {"-alpha", "off", "-type", "Grayscale"}},
+        {"greyalpha", {"-type", "GrayscaleAlpha"}},
+        {"bilevel", {"-alpha", "off", "-type", "Bilevel"}},
+        {"rgb16", {"-alpha", "off", "-type", "TrueColor", "-depth", "16"}},
+    };
+    for (const auto& [name, options] : cases) {
+        SCOPED_TRACE(name);
+        const std::string pam = File(std::string(name) + ".pam");
+        std::vector<std::string> make{"convert", File("alpha.png")};
+        make.insert(make.end(), options.begin(), options.end());
+        make.push_back(pam);
+        ASSERT_TRUE(RunTool(make));
+        const std::string png = File(std::string(name) + ".png");
+        ASSERT_TRUE(RunTool({"convert", pam, "-depth", "8", png}));
+        const DecodeResult result = Decode(pam);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_EQ(result.format, format::kFifPam);
+        const DecodeResult expected = Decode(png);
+        ASSERT_TRUE(expected.Ok());
+        if (std::string(name) == "rgb16") {
+            EXPECT_GE(fixtures::Psnr(result.pixels, expected.pixels), 40.0);
+        } else {
+            EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels))
+                << fixtures::Psnr(result.pixels, expected.pixels) << " dB";
+        }
+    }
+    // A header that promises more than the file holds.
+    const std::string cut = File("cut.pam");
+    FILE* file = std::fopen(cut.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("P7\nWIDTH 100\nHEIGHT 100\nDEPTH 3\nMAXVAL 255\nENDHDR\nabc", file);
+    std::fclose(file);
+    const DecodeResult truncated = Decode(cut);
+    EXPECT_EQ(truncated.errorDescription,
+              "Unable to convert bitmap to DIP section (PAM: the file ends too early)");
+}
+
 // A file that no decoder reads names its format and the reason, never an empty text.
 TEST_F(DecoderChain, FailuresNameTheFormatAndTheReason) {
     ASSERT_TRUE(RunTool({"convert", "-size", "30x20", "gradient:red-blue", File("p.png")}));

@@ -10,7 +10,7 @@ namespace {
 const FormatRegistry kRegistry;
 
 TEST(FormatRegistry, RecordsAndTheirFields) {
-    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 30);
+    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 31);
     EXPECT_EQ(kRegistry.FreeImageFormat(0), "BMP");
     EXPECT_EQ(kRegistry.FreeImageFormat(25), "CUR");
     // The codec libraries' formats follow the original 26 records.
@@ -20,6 +20,7 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
     EXPECT_EQ(kRegistry.FreeImageFormatExtension(28, 0), "HEIC");
     EXPECT_EQ(kRegistry.FreeImageFormatExtension(28, 1), "HEIF");
     EXPECT_EQ(kRegistry.FreeImageFormat(29), "JXL");
+    EXPECT_EQ(kRegistry.FreeImageFormat(30), "PAM");
     EXPECT_TRUE(kRegistry.FreeImageCanSetQualitySave(26));
     EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(10), 2);
     EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(0), 0);
@@ -41,16 +42,16 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
 TEST(FormatRegistry, IndexOutsideTheTableRaisesError9) {
     const std::vector<std::pair<const char*, std::function<void()>>> calls{
         {"Format(-1)", [] { kRegistry.FreeImageFormat(-1); }},
-        {"Format(30)", [] { kRegistry.FreeImageFormat(30); }},
-        {"Description(30)", [] { kRegistry.FreeImageFormatDescription(30); }},
-        {"ExtensionsCount(30)", [] { kRegistry.FreeImageFormatExtensionsCount(30); }},
-        {"Extension(30, 0)", [] { kRegistry.FreeImageFormatExtension(30, 0); }},
+        {"Format(31)", [] { kRegistry.FreeImageFormat(31); }},
+        {"Description(31)", [] { kRegistry.FreeImageFormatDescription(31); }},
+        {"ExtensionsCount(31)", [] { kRegistry.FreeImageFormatExtensionsCount(31); }},
+        {"Extension(31, 0)", [] { kRegistry.FreeImageFormatExtension(31, 0); }},
         {"Extension(10, 3)", [] { kRegistry.FreeImageFormatExtension(10, 3); }},
         {"Extension(0, -1)", [] { kRegistry.FreeImageFormatExtension(0, -1); }},
-        {"CanSave(30)", [] { kRegistry.FreeImageFormatCanSave(30); }},
-        {"CanLoad(30)", [] { kRegistry.FreeImageFormatCanLoad(30); }},
+        {"CanSave(31)", [] { kRegistry.FreeImageFormatCanSave(31); }},
+        {"CanLoad(31)", [] { kRegistry.FreeImageFormatCanLoad(31); }},
         {"CanSetQuality(-1)", [] { kRegistry.FreeImageCanSetQualitySave(-1); }},
-        {"CanSetQuality(30)", [] { kRegistry.FreeImageCanSetQualitySave(30); }},
+        {"CanSetQuality(31)", [] { kRegistry.FreeImageCanSetQualitySave(31); }},
     };
     for (const auto& [name, call] : calls) {
         try {
@@ -122,6 +123,7 @@ TEST(FormatRegistry, FreeImageNumberFromExtensionOrPath) {
         {"a.heif", 100},
         {"a.avif", 101},
         {"a.jxl", 102},
+        {"a.pam", 103},
         // A backslash is an ordinary character on this platform.
         {"C:\\pics\\a.TGA", 17},
     };
@@ -151,12 +153,12 @@ TEST(FormatRegistry, SavePatternAndFilterIndex) {
 TEST(FormatRegistry, LoadPattern) {
     const QString all = kRegistry.FreeImageLoadPatternExt();
     EXPECT_TRUE(all.startsWith("*.BMP;*.WBMP;*.PBM;"));
-    EXPECT_TRUE(all.endsWith("*.GIF;*.CUR;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL;"));
-    EXPECT_EQ(all.count(';'), 35);
+    EXPECT_TRUE(all.endsWith("*.GIF;*.CUR;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL;*.PAM;"));
+    EXPECT_EQ(all.count(';'), 36);
 
     const QString pattern = kRegistry.FreeImageLoadPattern();
     const QStringList fields = pattern.split('|');
-    ASSERT_EQ(fields.size(), 2 + 2 * 30);
+    ASSERT_EQ(fields.size(), 2 + 2 * 31);
     EXPECT_EQ(fields[0], "All Supported formats");
     EXPECT_EQ(fields[1], all.chopped(1));
     EXPECT_EQ(fields[2], "BMP file");
@@ -166,7 +168,7 @@ TEST(FormatRegistry, LoadPattern) {
     EXPECT_EQ(fields[2 * (jpeg - 1)], "JPG file");
     EXPECT_EQ(fields[2 * (jpeg - 1) + 1], "*.JPG;*.JPEG;*.JPE;");
     EXPECT_TRUE(pattern.endsWith("|CUR file|*.CUR;|WEBP file|*.WEBP;|AVIF file|*.AVIF;|HEIF "
-                                 "file|*.HEIC;*.HEIF;|JXL file|*.JXL;"));
+                                 "file|*.HEIC;*.HEIF;|JXL file|*.JXL;|PAM file|*.PAM;"));
 }
 
 TEST(FormatRegistry, FormatExtensionIndexWithinARecord) {
@@ -178,7 +180,7 @@ TEST(FormatRegistry, FormatExtensionIndexWithinARecord) {
     };
     const Case cases[] = {
         {10, "jpe", ".jpe", 2}, {10, ".JPEG", ".JPEG", 1}, {16, "tif", ".tif", 0},
-        {0, "jpg", ".jpg", -1}, {30, "bmp", ".bmp", -1},   {-1, ".bmp", ".bmp", -1},
+        {0, "jpg", ".jpg", -1}, {31, "bmp", ".bmp", -1},   {-1, ".bmp", ".bmp", -1},
         {0, "", ".", -1},
     };
     for (const Case& c : cases) {
