@@ -47,6 +47,8 @@ bool DecodeWithQt(const CodecInput& in, CodecOutput& out);
 bool DecodePlainPbm(const CodecInput& in, CodecOutput& out);
 // PAM (P7) of the program's own.
 bool DecodePam(const CodecInput& in, CodecOutput& out);
+// QOI of the program's own.
+bool DecodeQoi(const CodecInput& in, CodecOutput& out);
 
 // Loads Qt's image format plug-ins now, while the file system is still open to the process;
 // the decoder process calls it before it confines itself.

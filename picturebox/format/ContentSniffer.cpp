@@ -55,6 +55,9 @@ int32_t SniffCodecFormat(const uint8_t* data, size_t size) {
     if (StartsWith(data, size, 0, "P7\n")) {
         return kFifPam;
     }
+    if (StartsWith(data, size, 0, "qoif")) {
+        return kFifQoi;
+    }
     return SniffFileTypeBox(data, size);
 }
 

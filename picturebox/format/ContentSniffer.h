@@ -7,8 +7,8 @@
 
 namespace orv::format {
 
-// kFifWebp, kFifHeif, kFifAvif, kFifJxl or kFifPam for a file starting with data; kFifUnknown
-// otherwise.
+// kFifWebp, kFifHeif, kFifAvif, kFifJxl, kFifPam or kFifQoi for a file starting with data;
+// kFifUnknown otherwise.
 int32_t SniffCodecFormat(const uint8_t* data, size_t size);
 
 } // namespace orv::format

@@ -74,6 +74,7 @@ Table BuildTable() {
         rec("PAM", {"PAM"}, false, false,
             "Portable Arbitrary Map - Netpbm's format with a written header, grey or colour, "
             "with transparency"),
+        rec("QOI", {"QOI"}, false, false, "Quite OK Image - Fast lossless pictures"),
     }};
 }
 

@@ -24,7 +24,7 @@ class FormatRegistry {
 public:
     // The highest record index. Records 0-25 are the control's original table; the formats of
     // the codec libraries follow.
-    static constexpr int32_t kHighestIndex = 30;
+    static constexpr int32_t kHighestIndex = 31;
 
     // Builds the table (the control's InitFormatTable); it never changes afterwards.
     FormatRegistry();

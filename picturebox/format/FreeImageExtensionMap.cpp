@@ -7,7 +7,7 @@ namespace orv::format {
 namespace {
 
 // Lower-case extensions with their dot. IFF and LBM share FreeImage's number 5.
-constexpr std::array<std::pair<std::string_view, int32_t>, 32> kExtensionToFormat{{
+constexpr std::array<std::pair<std::string_view, int32_t>, 33> kExtensionToFormat{{
     {".bmp", 0},
     {".cut", 21},
     {".ico", 1},
@@ -41,6 +41,7 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 32> kExtensionToForma
     {".avif", kFifAvif},
     {".jxl", kFifJxl},
     {".pam", kFifPam},
+    {".qoi", kFifQoi},
 }};
 
 char AsciiLower(char c) {

@@ -23,6 +23,7 @@ inline constexpr int32_t kFifHeif = 100;
 inline constexpr int32_t kFifAvif = 101;
 inline constexpr int32_t kFifJxl = 102;
 inline constexpr int32_t kFifPam = 103;
+inline constexpr int32_t kFifQoi = 104;
 
 // The extension of a path as the map is looked up with: the text after the last "." when that
 // dot comes after the last "/"; the whole text when there is no dot at all (so a bare "jpg"

@@ -128,6 +128,8 @@ std::string FormatName(int32_t fif) {
         return "JPEG XL";
     case format::kFifPam:
         return "PAM";
+    case format::kFifQoi:
+        return "QOI";
     default:
         break;
     }
@@ -153,6 +155,8 @@ CodecDecoder CodecOf(int32_t fif) {
         return format::DecodePlainPbm;
     case format::kFifPam:
         return format::DecodePam;
+    case format::kFifQoi:
+        return format::DecodeQoi;
     default:
         return nullptr;
     }

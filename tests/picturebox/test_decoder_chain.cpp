@@ -273,6 +273,8 @@ TEST_F(DecoderChain, CodecFormatsDecodeToTheirPixels) {
          {"avifenc", "-d", "8", "--min", "5", "--max", "10", "SRC", out},
          {"heif-convert", out, ref},
          "alpha"},
+        {"opaque.qoi", format::kFifQoi, {"qoiconv", "SRC", out}, {}, "opaque"},
+        {"alpha.qoi", format::kFifQoi, {"qoiconv", "SRC", out}, {}, "alpha"},
         {"lossless.jxl", format::kFifJxl, {"cjxl", "SRC", out, "-d", "0"}, {}, "opaque"},
         {"alpha.jxl", format::kFifJxl, {"cjxl", "SRC", out, "-d", "0"}, {}, "alpha"},
         {"lossy.jxl",
@@ -326,8 +328,9 @@ TEST_F(DecoderChain, DamagedCodecFilesNameTheirLibrarysReason) {
     ASSERT_TRUE(RunTool({"cwebp", "-q", "80", File("s.png"), "-o", File("a.webp")}));
     ASSERT_TRUE(RunTool({"heif-enc", "-q", "80", File("s.png"), "-o", File("a.heic")}));
     ASSERT_TRUE(RunTool({"cjxl", File("s.png"), File("a.jxl")}));
+    ASSERT_TRUE(RunTool({"qoiconv", File("s.png"), File("a.qoi")}));
     const std::pair<const char*, const char*> cases[] = {
-        {"a.webp", "WebP"}, {"a.heic", "HEIF"}, {"a.jxl", "JPEG XL"}};
+        {"a.webp", "WebP"}, {"a.heic", "HEIF"}, {"a.jxl", "JPEG XL"}, {"a.qoi", "QOI"}};
     for (const auto& [file, name] : cases) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(RunTool({"truncate", "-s", "40", File(file)}));

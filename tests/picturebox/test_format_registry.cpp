@@ -10,7 +10,7 @@ namespace {
 const FormatRegistry kRegistry;
 
 TEST(FormatRegistry, RecordsAndTheirFields) {
-    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 31);
+    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 32);
     EXPECT_EQ(kRegistry.FreeImageFormat(0), "BMP");
     EXPECT_EQ(kRegistry.FreeImageFormat(25), "CUR");
     // The codec libraries' formats follow the original 26 records.
@@ -21,6 +21,7 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
     EXPECT_EQ(kRegistry.FreeImageFormatExtension(28, 1), "HEIF");
     EXPECT_EQ(kRegistry.FreeImageFormat(29), "JXL");
     EXPECT_EQ(kRegistry.FreeImageFormat(30), "PAM");
+    EXPECT_EQ(kRegistry.FreeImageFormat(31), "QOI");
     EXPECT_TRUE(kRegistry.FreeImageCanSetQualitySave(26));
     EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(10), 2);
     EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(0), 0);
@@ -42,16 +43,16 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
 TEST(FormatRegistry, IndexOutsideTheTableRaisesError9) {
     const std::vector<std::pair<const char*, std::function<void()>>> calls{
         {"Format(-1)", [] { kRegistry.FreeImageFormat(-1); }},
-        {"Format(31)", [] { kRegistry.FreeImageFormat(31); }},
-        {"Description(31)", [] { kRegistry.FreeImageFormatDescription(31); }},
-        {"ExtensionsCount(31)", [] { kRegistry.FreeImageFormatExtensionsCount(31); }},
-        {"Extension(31, 0)", [] { kRegistry.FreeImageFormatExtension(31, 0); }},
+        {"Format(32)", [] { kRegistry.FreeImageFormat(32); }},
+        {"Description(32)", [] { kRegistry.FreeImageFormatDescription(32); }},
+        {"ExtensionsCount(32)", [] { kRegistry.FreeImageFormatExtensionsCount(32); }},
+        {"Extension(32, 0)", [] { kRegistry.FreeImageFormatExtension(32, 0); }},
         {"Extension(10, 3)", [] { kRegistry.FreeImageFormatExtension(10, 3); }},
         {"Extension(0, -1)", [] { kRegistry.FreeImageFormatExtension(0, -1); }},
-        {"CanSave(31)", [] { kRegistry.FreeImageFormatCanSave(31); }},
-        {"CanLoad(31)", [] { kRegistry.FreeImageFormatCanLoad(31); }},
+        {"CanSave(32)", [] { kRegistry.FreeImageFormatCanSave(32); }},
+        {"CanLoad(32)", [] { kRegistry.FreeImageFormatCanLoad(32); }},
         {"CanSetQuality(-1)", [] { kRegistry.FreeImageCanSetQualitySave(-1); }},
-        {"CanSetQuality(31)", [] { kRegistry.FreeImageCanSetQualitySave(31); }},
+        {"CanSetQuality(32)", [] { kRegistry.FreeImageCanSetQualitySave(32); }},
     };
     for (const auto& [name, call] : calls) {
         try {
@@ -124,6 +125,7 @@ TEST(FormatRegistry, FreeImageNumberFromExtensionOrPath) {
         {"a.avif", 101},
         {"a.jxl", 102},
         {"a.pam", 103},
+        {"a.qoi", 104},
         // A backslash is an ordinary character on this platform.
         {"C:\\pics\\a.TGA", 17},
     };
@@ -153,12 +155,12 @@ TEST(FormatRegistry, SavePatternAndFilterIndex) {
 TEST(FormatRegistry, LoadPattern) {
     const QString all = kRegistry.FreeImageLoadPatternExt();
     EXPECT_TRUE(all.startsWith("*.BMP;*.WBMP;*.PBM;"));
-    EXPECT_TRUE(all.endsWith("*.GIF;*.CUR;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL;*.PAM;"));
-    EXPECT_EQ(all.count(';'), 36);
+    EXPECT_TRUE(all.endsWith("*.GIF;*.CUR;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL;*.PAM;*.QOI;"));
+    EXPECT_EQ(all.count(';'), 37);
 
     const QString pattern = kRegistry.FreeImageLoadPattern();
     const QStringList fields = pattern.split('|');
-    ASSERT_EQ(fields.size(), 2 + 2 * 31);
+    ASSERT_EQ(fields.size(), 2 + 2 * 32);
     EXPECT_EQ(fields[0], "All Supported formats");
     EXPECT_EQ(fields[1], all.chopped(1));
     EXPECT_EQ(fields[2], "BMP file");
@@ -167,8 +169,9 @@ TEST(FormatRegistry, LoadPattern) {
     const int32_t jpeg = kRegistry.GetLoadFilterIndex("jpeg");
     EXPECT_EQ(fields[2 * (jpeg - 1)], "JPG file");
     EXPECT_EQ(fields[2 * (jpeg - 1) + 1], "*.JPG;*.JPEG;*.JPE;");
-    EXPECT_TRUE(pattern.endsWith("|CUR file|*.CUR;|WEBP file|*.WEBP;|AVIF file|*.AVIF;|HEIF "
-                                 "file|*.HEIC;*.HEIF;|JXL file|*.JXL;|PAM file|*.PAM;"));
+    EXPECT_TRUE(
+        pattern.endsWith("|CUR file|*.CUR;|WEBP file|*.WEBP;|AVIF file|*.AVIF;|HEIF "
+                         "file|*.HEIC;*.HEIF;|JXL file|*.JXL;|PAM file|*.PAM;|QOI file|*.QOI;"));
 }
 
 TEST(FormatRegistry, FormatExtensionIndexWithinARecord) {
@@ -180,7 +183,7 @@ TEST(FormatRegistry, FormatExtensionIndexWithinARecord) {
     };
     const Case cases[] = {
         {10, "jpe", ".jpe", 2}, {10, ".JPEG", ".JPEG", 1}, {16, "tif", ".tif", 0},
-        {0, "jpg", ".jpg", -1}, {31, "bmp", ".bmp", -1},   {-1, ".bmp", ".bmp", -1},
+        {0, "jpg", ".jpg", -1}, {32, "bmp", ".bmp", -1},   {-1, ".bmp", ".bmp", -1},
         {0, "", ".", -1},
     };
     for (const Case& c : cases) {
