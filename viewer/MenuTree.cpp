@@ -112,6 +112,8 @@ MenuTree::MenuTree(QWidget* owner) : m_owner(owner) {
         QStringLiteral("Confirm (Recycle) Delete"), QStringLiteral("chk on"));
     Add(options, QStringLiteral("mnuAskDiscardEdits"),
         QStringLiteral("Ask before discarding edits"), QStringLiteral("chk on"));
+    Add(options, QStringLiteral("mnuExifRotate"), QStringLiteral("Rotate by EXIF orientation"),
+        QStringLiteral("chk on"));
     Add(options, QStringLiteral("mnuSlideShowDelay"), QStringLiteral("Slide Show Delay..."));
     Add(options, QStringLiteral("mnuShowInfoBar"), QStringLiteral("Show Info-bar in fullscreen"),
         QStringLiteral("chk on"));

@@ -49,6 +49,9 @@ void frmMain::RegisterCommands() {
         {QStringLiteral("mnuRecycleBinConfirmation"), [] {}},
         {QStringLiteral("mnuAskDiscardEdits"), [] {}},
         {QStringLiteral("mnuFastWindowSizing"), [] {}},
+        // Applies from the next picture loaded on.
+        {QStringLiteral("mnuExifRotate"),
+         [this] { m_picture->SetExifRotate(IsChecked(QStringLiteral("mnuExifRotate"))); }},
         {QStringLiteral("mnuHideToolbar"),
          [this] {
              const bool hide = IsChecked(QStringLiteral("mnuHideToolbar"));

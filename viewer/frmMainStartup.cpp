@@ -155,6 +155,8 @@ void frmMain::ApplyGeneralSettings() {
     check("mnuVisZoom", "VisualZoom", false);
     check("mnuRecycleBinConfirmation", "RecycleBinConfirmation", true);
     check("mnuAskDiscardEdits", "AskDiscardEdits", true);
+    check("mnuExifRotate", "ExifRotate", true);
+    m_picture->SetExifRotate(IsChecked(QStringLiteral("mnuExifRotate")));
     SlideInterval = ReadLongSetting(kSectionGeneral, QStringLiteral("SlideInterval"), 5000);
     check("mnuShowInfoBar", "ShowInfoBar", true);
     check("mnuRecentFilesDisUnav", "mnuRecentFilesDisUnav", false);
@@ -312,6 +314,7 @@ void frmMain::Form_Unload() {
     mark("VisualZoom", "mnuVisZoom");
     mark("RecycleBinConfirmation", "mnuRecycleBinConfirmation");
     mark("AskDiscardEdits", "mnuAskDiscardEdits");
+    mark("ExifRotate", "mnuExifRotate");
     WriteBoolSetting(kSectionGeneral, QStringLiteral("FullScreen"), FullScreenOn);
     WriteBoolSetting(kSectionGeneral, QStringLiteral("ResizeSameAsZoom"),
                      ResizeValues.ResizeSameAsZoom);

@@ -72,6 +72,9 @@ public:
     // Pictures of more pixels than this are refused with code 170 (default 500 megapixels).
     int64_t MaxLoadPixels() const { return m_document.MaxLoadPixels; }
     void SetMaxLoadPixels(int64_t pixels) { m_document.MaxLoadPixels = pixels; }
+    // Pictures loaded from now on are turned upright by their recorded orientation (default on).
+    bool ExifRotate() const { return m_document.ExifRotate; }
+    void SetExifRotate(bool on) { m_document.ExifRotate = on; }
 
     const FormatRegistry& Formats() const { return m_formats; }
     PictureDocument& Document() { return m_document; }

@@ -78,6 +78,7 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
         options.jpegFlags = JpegLoadQuality;
         options.maxPixels = MaxLoadPixels;
         options.backColor = BackColorRgb;
+        options.applyOrientation = ExifRotate;
         // Decoded in the decoder process: a file that crashes or hangs it is an error here.
         modFreeImage::DecodeResult result =
             sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(), options);

@@ -67,6 +67,8 @@ public:
     int64_t MaxLoadPixels = modFreeImage::kDefaultMaxPixels;
     // RGB value 0x00BBGGRR that transparent pixels are composited over.
     uint32_t BackColorRgb = 0x00F0F0F0;
+    // Pictures are turned upright by the orientation their files record (EXIF and the like).
+    bool ExifRotate = true;
 
     // Decodes the file through FreeImage, in the decoder process shared by all controls; a
     // file on which that process crashes, hangs or runs out of memory fails with code 170. On

@@ -64,6 +64,17 @@ Table BuildTable() {
         rec("CUT", {"CUT"}, false, false, "Dr.Halo bitmap - Pretty popular some years ago."),
         rec("GIF", {"GIF"}, false, false, "GIF Picture"),
         rec("CUR", {"CUR"}, false, false, "Cursor File"),
+        // Formats of the codec libraries, after the table's first 26 records.
+        rec("WEBP", {"WEBP"}, true, true,
+            "WebP - Lossy and lossless pictures for the web, with transparency and animation"),
+        rec("AVIF", {"AVIF"}, false, false, "AV1 Image File Format"),
+        rec("HEIF", {"HEIC", "HEIF"}, false, false,
+            "High Efficiency Image File Format - The photo format of many phones"),
+        rec("JXL", {"JXL"}, false, false, "JPEG XL"),
+        rec("PAM", {"PAM"}, false, false,
+            "Portable Arbitrary Map - Netpbm's format with a written header, grey or colour, "
+            "with transparency"),
+        rec("QOI", {"QOI"}, false, false, "Quite OK Image - Fast lossless pictures"),
     }};
 }
 

@@ -22,8 +22,9 @@ struct FormatRecord {
 
 class FormatRegistry {
 public:
-    // The highest record index.
-    static constexpr int32_t kHighestIndex = 25;
+    // The highest record index. Records 0-25 are the control's original table; the formats of
+    // the codec libraries follow.
+    static constexpr int32_t kHighestIndex = 31;
 
     // Builds the table (the control's InitFormatTable); it never changes afterwards.
     FormatRegistry();

@@ -7,12 +7,41 @@ namespace orv::format {
 namespace {
 
 // Lower-case extensions with their dot. IFF and LBM share FreeImage's number 5.
-constexpr std::array<std::pair<std::string_view, int32_t>, 26> kExtensionToFormat{{
-    {".bmp", 0},     {".cut", 21},  {".ico", 1},  {".iff", 5},     {".jng", 3},  {".jpg", 2},
-    {".jpeg", 2},    {".koala", 4}, {".lbm", 5},  {".mng", 6},     {".pbm", 7},  {".pbmraw", 8},
-    {".pcd", 9},     {".pcx", 10},  {".pgm", 11}, {".pgmraw", 12}, {".png", 13}, {".ppm", 14},
-    {".ppmraw", 15}, {".psd", 20},  {".ras", 16}, {".targa", 17},  {".tga", 17}, {".tiff", 18},
-    {".tif", 18},    {".wbmp", 19},
+constexpr std::array<std::pair<std::string_view, int32_t>, 33> kExtensionToFormat{{
+    {".bmp", 0},
+    {".cut", 21},
+    {".ico", 1},
+    {".iff", 5},
+    {".jng", 3},
+    {".jpg", 2},
+    {".jpeg", 2},
+    {".koala", 4},
+    {".lbm", 5},
+    {".mng", 6},
+    {".pbm", 7},
+    {".pbmraw", 8},
+    {".pcd", 9},
+    {".pcx", 10},
+    {".pgm", 11},
+    {".pgmraw", 12},
+    {".png", 13},
+    {".ppm", 14},
+    {".ppmraw", 15},
+    {".psd", 20},
+    {".ras", 16},
+    {".targa", 17},
+    {".tga", 17},
+    {".tiff", 18},
+    {".tif", 18},
+    {".wbmp", 19},
+    // Formats the codec libraries decode.
+    {".webp", kFifWebp},
+    {".heic", kFifHeif},
+    {".heif", kFifHeif},
+    {".avif", kFifAvif},
+    {".jxl", kFifJxl},
+    {".pam", kFifPam},
+    {".qoi", kFifQoi},
 }};
 
 char AsciiLower(char c) {

@@ -11,7 +11,19 @@ namespace orv::format {
 
 // FreeImage's FREE_IMAGE_FORMAT numbers as the control publishes them; -1 means unknown.
 inline constexpr int32_t kFifUnknown = -1;
+inline constexpr int32_t kFifBmp = 0;
 inline constexpr int32_t kFifJpeg = 2;
+inline constexpr int32_t kFifPbm = 7;
+inline constexpr int32_t kFifPng = 13;
+inline constexpr int32_t kFifTiff = 18;
+inline constexpr int32_t kFifWebp = 35;
+// Formats that only the codec libraries decode have numbers of their own, well above
+// FreeImage's, so that FreeImage never takes them for one of its formats.
+inline constexpr int32_t kFifHeif = 100;
+inline constexpr int32_t kFifAvif = 101;
+inline constexpr int32_t kFifJxl = 102;
+inline constexpr int32_t kFifPam = 103;
+inline constexpr int32_t kFifQoi = 104;
 
 // The extension of a path as the map is looked up with: the text after the last "." when that
 // dot comes after the last "/"; the whole text when there is no dot at all (so a bare "jpg"

@@ -1,9 +1,13 @@
 #include "picturebox/format/PictureDecoder.h"
 
+#include "picturebox/format/CodecDecoder.h"
+#include "picturebox/format/ColourProfile.h"
+#include "picturebox/format/ContentSniffer.h"
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/FreeImageStream.h"
 #include "picturebox/format/InputGuards.h"
+#include "picturebox/format/Orientation.h"
 #include "picturebox/format/PictureMetadata.h"
 #include "picturebox/format/modFreeImage.h"
 
@@ -12,7 +16,10 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 #include <unistd.h>
+#include <vector>
 
 namespace orv::modFreeImage {
 namespace {
@@ -22,12 +29,27 @@ struct DibDeleter {
 };
 using DibPtr = std::unique_ptr<FIBITMAP, DibDeleter>;
 
-// Where the picture's bytes come from: a file or a memory block, read through one stream.
+// Where the picture's bytes come from: a file or a memory block, read through one stream, or
+// as one block for the codec libraries (a file is read into memory on first use).
 class Source {
 public:
-    explicit Source(const format::ByteSource& bytes) : m_bytes(bytes), m_stream(bytes) {}
+    Source(const format::ByteSource& bytes, const uint8_t* data)
+        : m_bytes(bytes), m_stream(bytes), m_data(data) {}
 
+    // False for an empty file and for one that cannot be read (a folder, a closed pipe).
+    bool Readable() const {
+        uint8_t first = 0;
+        return m_bytes.Read(0, &first, 1) == 1;
+    }
+
+    // The codec libraries' formats by their signatures first, then FreeImage's detection.
     int32_t DetectFormat() {
+        uint8_t head[64] = {};
+        const size_t got = m_bytes.Read(0, head, sizeof head);
+        const int32_t codec = format::SniffCodecFormat(head, got);
+        if (codec != format::kFifUnknown) {
+            return codec;
+        }
         m_stream.Rewind();
         return FreeImage_GetFileTypeFromHandle(m_stream.Io(), m_stream.Handle(), 16);
     }
@@ -44,9 +66,29 @@ public:
                                                m_stream.Handle(), flags));
     }
 
+    std::span<const uint8_t> Bytes() {
+        if (m_data != nullptr) {
+            return {m_data, static_cast<size_t>(m_bytes.Size())};
+        }
+        // Read until the source ends rather than trusting its size, which a file that is no
+        // regular file may state at any value.
+        if (m_copy.empty()) {
+            constexpr size_t kChunk = size_t{1} << 20;
+            for (size_t got = kChunk; got == kChunk;) {
+                const size_t offset = m_copy.size();
+                m_copy.resize(offset + kChunk);
+                got = m_bytes.Read(offset, m_copy.data() + offset, kChunk);
+                m_copy.resize(offset + got);
+            }
+        }
+        return {m_copy.data(), m_copy.size()};
+    }
+
 private:
     const format::ByteSource& m_bytes;
     format::FreeImageStream m_stream;
+    const uint8_t* m_data;
+    std::vector<uint8_t> m_copy;
 };
 
 DecodeResult Failure(int32_t code, std::string description, int32_t flag) {
@@ -62,6 +104,13 @@ DecodeResult ConvertFailure() {
     return Failure(kErrConvertBitmap, kTextConvertBitmap, kFlagWarning);
 }
 
+DecodeResult TooLargeFailure(uint64_t width, uint64_t height, int64_t maxPixels) {
+    return Failure(kErrConvertBitmap,
+                   "Picture too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels; the limit is " + std::to_string(maxPixels) + " pixels)",
+                   kFlagWarning);
+}
+
 // Code 170 with a text that names the size, when the picture has more pixels than allowed.
 bool IsTooLarge(uint64_t width, uint64_t height, int64_t maxPixels, DecodeResult& failure) {
     // Sizes read from headers reach 2^32 a side, whose product would wrap.
@@ -69,85 +118,287 @@ bool IsTooLarge(uint64_t width, uint64_t height, int64_t maxPixels, DecodeResult
     if (maxPixels <= 0 || (fits && width * height <= static_cast<uint64_t>(maxPixels))) {
         return false;
     }
-    failure =
-        Failure(kErrConvertBitmap,
-                "Picture too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels; the limit is " + std::to_string(maxPixels) + " pixels)",
-                kFlagWarning);
+    failure = TooLargeFailure(width, height, maxPixels);
     return true;
+}
+
+std::string FormatName(int32_t fif) {
+    switch (fif) {
+    case format::kFifWebp:
+        return "WebP";
+    case format::kFifHeif:
+        return "HEIF";
+    case format::kFifAvif:
+        return "AVIF";
+    case format::kFifJxl:
+        return "JPEG XL";
+    case format::kFifPam:
+        return "PAM";
+    case format::kFifQoi:
+        return "QOI";
+    default:
+        break;
+    }
+    const char* name = fif >= 0 && fif < FreeImage_GetFIFCount()
+                           ? FreeImage_GetFormatFromFIF(static_cast<FREE_IMAGE_FORMAT>(fif))
+                           : nullptr;
+    return name != nullptr ? name : "format " + std::to_string(fif);
+}
+
+using CodecDecoder = bool (*)(const format::CodecInput&, format::CodecOutput&);
+
+// The codec library that decodes a format before FreeImage tries; nullptr for FreeImage alone.
+CodecDecoder CodecOf(int32_t fif) {
+    switch (fif) {
+    case format::kFifWebp:
+        return format::DecodeWebp;
+    case format::kFifHeif:
+    case format::kFifAvif:
+        return format::DecodeHeif;
+    case format::kFifJxl:
+        return format::DecodeJxl;
+    case format::kFifPbm:
+        return format::DecodePlainPbm;
+    case format::kFifPam:
+        return format::DecodePam;
+    case format::kFifQoi:
+        return format::DecodeQoi;
+    default:
+        return nullptr;
+    }
+}
+
+// One decoding attempt's outcome: a result (a picture, or a failure that ends the chain such as
+// the pixel limit), or the reason the decoder gave for refusing the file.
+struct Attempt {
+    std::optional<DecodeResult> result;
+    std::string reason;
+    // The ICC profile the file embeds, for a result's conversion to sRGB.
+    std::vector<uint8_t> iccProfile;
+};
+
+Attempt FromCodec(format::CodecOutput& output, bool decoded, int32_t fif,
+                  const DecodeOptions& options) {
+    Attempt attempt;
+    if (output.tooLarge) {
+        attempt.result = TooLargeFailure(output.width, output.height, options.maxPixels);
+    } else if (decoded && !output.pixels.Empty()) {
+        DecodeResult result;
+        result.pixels = std::move(output.pixels);
+        result.format = fif;
+        result.sourceBitsPerPixel = output.sourceBitsPerPixel;
+        result.sourceImageType = FIT_BITMAP;
+        attempt.result = std::move(result);
+        attempt.iccProfile = std::move(output.iccProfile);
+    } else {
+        attempt.reason = output.reason.empty() ? "decoding failed" : output.reason;
+    }
+    return attempt;
+}
+
+Attempt TryCodec(CodecDecoder decode, Source& source, int32_t fif, const DecodeOptions& options) {
+    const std::span<const uint8_t> bytes = source.Bytes();
+    format::CodecInput input;
+    input.data = bytes.data();
+    input.size = bytes.size();
+    input.maxPixels = options.maxPixels;
+    input.backColor = options.backColor;
+    input.applyOrientation = options.applyOrientation;
+    format::CodecOutput output;
+    const bool decoded = decode(input, output);
+    return FromCodec(output, decoded, fif, options);
+}
+
+Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) {
+    Attempt attempt;
+    if (fif < 0 || fif >= FreeImage_GetFIFCount()) {
+        attempt.reason = "no decoder for this format";
+        return attempt;
+    }
+    if (!source.PassesInputGuards(fif)) {
+        attempt.reason = "the file's structure is damaged";
+        return attempt;
+    }
+    TakeLatestMessage();
+    const auto refused = [] {
+        Attempt refusal;
+        refusal.reason = TakeLatestMessage();
+        if (refusal.reason.empty()) {
+            refusal.reason = "the file cannot be read as this format";
+        }
+        return refusal;
+    };
+    const int flags = fif == format::kFifJpeg ? options.jpegFlags : 0;
+    DecodeResult failure;
+    // The size is read from the header first (by FreeImage where its loader can, by the input
+    // guards otherwise), so that a picture above the limit is refused before its pixels are
+    // allocated.
+    uint64_t width = 0;
+    uint64_t height = 0;
+    const format::SizeRead sizeRead = source.ReadSize(fif, width, height);
+    if (sizeRead == format::SizeRead::Malformed) {
+        attempt.reason = "the file's structure is damaged";
+        return attempt;
+    }
+    bool sized = sizeRead == format::SizeRead::Read;
+    if (!sized && FreeImage_FIFSupportsNoPixels(static_cast<FREE_IMAGE_FORMAT>(fif))) {
+        const DibPtr header = source.Load(fif, flags | FIF_LOAD_NOPIXELS);
+        if (header == nullptr) {
+            return refused();
+        }
+        width = FreeImage_GetWidth(header.get());
+        height = FreeImage_GetHeight(header.get());
+        sized = true;
+    }
+    if (sized) {
+        if (IsTooLarge(width, height, options.maxPixels, failure)) {
+            attempt.result = std::move(failure);
+            return attempt;
+        }
+        if (options.onSize) {
+            options.onSize(width, height);
+        }
+    }
+    const DibPtr dib = source.Load(fif, flags);
+    if (dib == nullptr) {
+        return refused();
+    }
+    if (IsTooLarge(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()),
+                   options.maxPixels, failure)) {
+        attempt.result = std::move(failure);
+        return attempt;
+    }
+    DecodeResult result;
+    result.pixels = format::ConvertToBgrx32(dib.get(), options.backColor);
+    if (result.pixels.Empty()) {
+        attempt.reason = "its pixel type cannot be shown";
+        return attempt;
+    }
+    result.format = fif;
+    result.sourceBitsPerPixel = static_cast<int32_t>(FreeImage_GetBPP(dib.get()));
+    result.sourceImageType = static_cast<int32_t>(FreeImage_GetImageType(dib.get()));
+    // What a save of the edited picture keeps from the file.
+    format::MetadataBlocks metadata = format::ReadMetadata(dib.get());
+    result.hasTransparency = metadata.transparent;
+    result.exif = std::move(metadata.exif);
+    result.icc = std::move(metadata.icc);
+    result.xmp = std::move(metadata.xmp);
+    result.comment = std::move(metadata.comment);
+    attempt.result = std::move(result);
+    // A CMYK picture's profile describes the colours before FreeImage made them RGB.
+    const FIICCPROFILE* profile = FreeImage_GetICCProfile(dib.get());
+    if (profile != nullptr && profile->data != nullptr && profile->size > 0 &&
+        (profile->flags & FIICC_COLOR_IS_CMYK) == 0) {
+        const auto* bytes = static_cast<const uint8_t*>(profile->data);
+        attempt.iccProfile.assign(bytes, bytes + profile->size);
+    } else if (fif == format::kFifPng) {
+        const std::span<const uint8_t> bytes = source.Bytes();
+        attempt.iccProfile = format::PngIccProfile(bytes.data(), bytes.size());
+    }
+    return attempt;
+}
+
+// The format's own codec library, then FreeImage.
+Attempt TryFormat(Source& source, int32_t fif, const DecodeOptions& options) {
+    std::string reason;
+    if (const CodecDecoder decode = CodecOf(fif)) {
+        Attempt codec = TryCodec(decode, source, fif, options);
+        if (codec.result) {
+            return codec;
+        }
+        reason = std::move(codec.reason);
+    }
+    Attempt freeImage = TryFreeImage(source, fif, options);
+    if (!freeImage.result && !reason.empty()) {
+        // The codec library's reason is the one that tells about the file.
+        freeImage.reason = std::move(reason);
+    }
+    return freeImage;
+}
+
+// FreeImage's JPEG flag that has it turn the picture by its EXIF orientation itself.
+constexpr int32_t kJpegExifRotate = 0x10;
+
+// Turns a decoded picture upright by the EXIF orientation of its file, for the formats that
+// keep it there and whose decoders leave it to the caller.
+void Orient(DecodeResult& result, Source& source, const DecodeOptions& options);
+
+// What every decoder's picture goes through: colours to sRGB, then upright.
+DecodeResult Finish(Attempt& attempt, Source& source, const DecodeOptions& options) {
+    DecodeResult& result = *attempt.result;
+    if (result.Ok()) {
+        // Pixels converted to sRGB no longer match the file's profile, so a save of the edited
+        // picture must not label them with it.
+        if (format::ConvertToSrgb(result.pixels, attempt.iccProfile.data(),
+                                  attempt.iccProfile.size())) {
+            result.icc.clear();
+        }
+        Orient(result, source, options);
+    }
+    return std::move(result);
+}
+
+void Orient(DecodeResult& result, Source& source, const DecodeOptions& options) {
+    const int32_t fif = result.format;
+    const bool exifFormat = fif == format::kFifJpeg || fif == format::kFifPng ||
+                            fif == format::kFifTiff || fif == format::kFifWebp;
+    if (!options.applyOrientation || !exifFormat ||
+        (fif == format::kFifJpeg && (options.jpegFlags & kJpegExifRotate) != 0)) {
+        return;
+    }
+    const std::span<const uint8_t> bytes = source.Bytes();
+    const int32_t orientation = format::ExifOrientation(bytes.data(), bytes.size());
+    result.pixels = format::ApplyOrientation(std::move(result.pixels), orientation);
 }
 
 DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions& options) {
     const Session session;
     ClearLastMessage();
     try {
-        int32_t fif = options.forceType;
-        if (fif == format::kFifUnknown) {
-            fif = source.DetectFormat();
-            if (fif == format::kFifUnknown) {
-                fif = format::FifFromExtension(name);
+        // The forced format (the viewer's choice by extension) first; when it refuses the
+        // file, the format its content shows; the extension only when nothing else names one.
+        std::vector<int32_t> formats;
+        if (options.forceType != format::kFifUnknown) {
+            formats.push_back(options.forceType);
+        }
+        const int32_t detected = source.DetectFormat();
+        if (detected != format::kFifUnknown && detected != options.forceType) {
+            formats.push_back(detected);
+        }
+        if (formats.empty()) {
+            const int32_t byExtension = format::FifFromExtension(name);
+            if (byExtension != format::kFifUnknown) {
+                formats.push_back(byExtension);
             }
         }
-        if (fif == format::kFifUnknown) {
+        if (formats.empty()) {
             return Failure(kErrFormatNotSupported,
                            "File format not supported (" + format::ExtensionForMessage(name) + ")",
                            kFlagWarning);
         }
-        if (!source.PassesInputGuards(fif)) {
-            return ConvertFailure();
+        if (!source.Readable()) {
+            return Failure(kErrConvertBitmap,
+                           std::string(kTextConvertBitmap) + " (" + FormatName(formats.back()) +
+                               ": the file is empty or cannot be read)",
+                           kFlagWarning);
         }
-        const int flags = fif == format::kFifJpeg ? options.jpegFlags : 0;
-        DecodeResult failure;
-        // The size is read from the header first (by FreeImage where its loader can, by the
-        // input guards otherwise), so that a picture above the limit is refused before its
-        // pixels are allocated.
-        uint64_t width = 0;
-        uint64_t height = 0;
-        const format::SizeRead sizeRead = source.ReadSize(fif, width, height);
-        if (sizeRead == format::SizeRead::Malformed) {
-            return ConvertFailure();
-        }
-        bool sized = sizeRead == format::SizeRead::Read;
-        if (!sized && FreeImage_FIFSupportsNoPixels(static_cast<FREE_IMAGE_FORMAT>(fif))) {
-            const DibPtr header = source.Load(fif, flags | FIF_LOAD_NOPIXELS);
-            if (header == nullptr) {
-                return ConvertFailure();
+        std::string reason;
+        for (const int32_t fif : formats) {
+            Attempt attempt = TryFormat(source, fif, options);
+            if (attempt.result) {
+                return Finish(attempt, source, options);
             }
-            width = FreeImage_GetWidth(header.get());
-            height = FreeImage_GetHeight(header.get());
-            sized = true;
+            reason = std::move(attempt.reason);
         }
-        if (sized) {
-            if (IsTooLarge(width, height, options.maxPixels, failure)) {
-                return failure;
-            }
-            if (options.onSize) {
-                options.onSize(width, height);
-            }
+        // Qt's readers read some variants that every decoder above refuses.
+        Attempt qt = TryCodec(format::DecodeWithQt, source, formats.back(), options);
+        if (qt.result) {
+            return Finish(qt, source, options);
         }
-        const DibPtr dib = source.Load(fif, flags);
-        if (dib == nullptr) {
-            return ConvertFailure();
-        }
-        if (IsTooLarge(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()),
-                       options.maxPixels, failure)) {
-            return failure;
-        }
-        DecodeResult result;
-        result.pixels = format::ConvertToBgrx32(dib.get(), options.backColor);
-        if (result.pixels.Empty()) {
-            return ConvertFailure();
-        }
-        result.format = fif;
-        result.sourceBitsPerPixel = static_cast<int32_t>(FreeImage_GetBPP(dib.get()));
-        result.sourceImageType = static_cast<int32_t>(FreeImage_GetImageType(dib.get()));
-        format::MetadataBlocks metadata = format::ReadMetadata(dib.get());
-        result.hasTransparency = metadata.transparent;
-        result.exif = std::move(metadata.exif);
-        result.icc = std::move(metadata.icc);
-        result.xmp = std::move(metadata.xmp);
-        result.comment = std::move(metadata.comment);
-        return result;
+        return Failure(kErrConvertBitmap,
+                       std::string(kTextConvertBitmap) + " (" + FormatName(formats.back()) + ": " +
+                           reason + ")",
+                       kFlagWarning);
     } catch (const std::bad_alloc&) {
         return ConvertFailure();
     } catch (...) {
@@ -165,7 +416,7 @@ DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options) {
         return Failure(kErrConvertBitmap, FileProblemText(problem), kFlagWarning);
     }
     const format::FileByteSource file(fd);
-    Source source(file);
+    Source source(file, nullptr);
     return Decode(source, path, options);
 }
 
@@ -183,7 +434,7 @@ int OpenPictureFile(const std::string& path, FileProblem& problem) {
 DecodeResult DecodeMemory(const uint8_t* data, size_t size, const std::string& nameHint,
                           const DecodeOptions& options) {
     const format::MemoryByteSource memory(data, size);
-    Source source(memory);
+    Source source(memory, data);
     return Decode(source, nameHint, options);
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 // The one entry point from a picture file to pixels: detection, the header check, decoding
-// and conversion, with no toolkit or control state inside, so that it can also run in a
-// separate process. Results and error codes are those of the control's FreeImage load.
+// and conversion, with no control state inside, so that it can also run in a separate process.
+// Results and error codes are those of the control's FreeImage load.
+//
+// Decoders form a chain: a format's codec library where one is used (WebP, HEIF and AVIF, JPEG
+// XL), then FreeImage, then Qt's image readers; the first that reads the file gives the
+// picture. A file that none reads fails with code 170 and a text naming the format and the
+// reason its decoder gave.
 
 #include "common/core/RegularFile.h"
 #include "picturebox/format/PixelBuffer.h"
@@ -26,8 +31,9 @@ inline constexpr const char* kTextUnknown = "Unknown error (FreeImage DLL meight
 inline constexpr int64_t kDefaultMaxPixels = 500'000'000;
 
 struct DecodeOptions {
-    // FreeImage format number to decode with, trusted as given; -1 detects it from the content
-    // and, when that fails, from the file's extension.
+    // Format number to decode with first (a FreeImage number or one of the codec formats of
+    // FreeImageExtensionMap.h); when it refuses the file, the format its content shows. -1
+    // detects it from the content and, when that fails, from the file's extension.
     int32_t forceType = -1;
     // Load flags used when the format is JPEG (the control's JPEG_LOAD_QUALITY, default
     // ACCURATE = 2); every other format loads with 0.
@@ -39,6 +45,9 @@ struct DecodeOptions {
     // Called with the picture's width and height once they are read from its header and found
     // within the pixel limit, before its pixels are decoded; may be empty.
     std::function<void(uint64_t width, uint64_t height)> onSize;
+    // Turns the picture upright by the orientation its file records: EXIF (JPEG, TIFF, PNG,
+    // WebP), the container's transforms (HEIF, AVIF) or the codestream's (JPEG XL).
+    bool applyOrientation = true;
 };
 
 struct DecodeResult {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <mutex>
+#include <utility>
 
 namespace orv::modFreeImage {
 namespace {
@@ -14,6 +15,7 @@ using TiffHandler = void (*)(const char*, const char*, va_list);
 using TiffSetHandler = TiffHandler (*)(TiffHandler);
 
 thread_local std::string t_lastMessage;
+thread_local std::string t_latestMessage;
 
 std::mutex g_mutex;
 int g_refCount = 0;
@@ -101,7 +103,12 @@ void ClearLastMessage() {
     t_lastMessage.clear();
 }
 
+std::string TakeLatestMessage() {
+    return std::exchange(t_latestMessage, std::string());
+}
+
 void SetLastMessage(const std::string& message) {
+    t_latestMessage = message;
     if (t_lastMessage.empty()) {
         t_lastMessage = message;
     }

@@ -34,4 +34,8 @@ const std::string& LastMessage();
 void ClearLastMessage();
 void SetLastMessage(const std::string& message);
 
+// The latest message of a library (or SetLastMessage), whichever came first or not; taking it
+// clears it, so that each decoding attempt can name its own reason.
+std::string TakeLatestMessage();
+
 } // namespace orv::modFreeImage

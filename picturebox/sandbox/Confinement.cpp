@@ -8,6 +8,7 @@
 #include <linux/filter.h>
 #include <linux/landlock.h>
 #include <linux/seccomp.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -92,8 +93,8 @@ int RestrictFileSystem() {
 }
 
 // What decoding needs: memory, reading its mapped input, the channel, shared memory files for
-// the pixels, time, the processor count (asked by codec thread pools) and signals to itself
-// (abort). Everything else fails with EPERM, so that a
+// the pixels, time, the processor count (asked by codec thread pools), threads (below) and
+// signals to itself (abort). Everything else fails with EPERM, so that a
 // library probing for an optional feature carries on without it.
 constexpr long kAllowedCalls[] = {
     SYS_read,
@@ -131,6 +132,9 @@ constexpr long kAllowedCalls[] = {
     SYS_sched_yield,
     SYS_restart_syscall,
     SYS_sched_getaffinity,
+    // What a new thread of a codec library's pool does for itself as it starts.
+    SYS_set_robust_list,
+    SYS_rseq,
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -143,6 +147,26 @@ constexpr std::array<long, 2> kSanitizerCalls{SYS_pipe, SYS_pipe2};
 constexpr std::array<long, 0> kSanitizerCalls{};
 #endif
 
+// clone may make threads only: sharing the address space, file table, signal handlers and
+// thread group. A new process (fork, exec's preparations) is refused.
+constexpr uint32_t kThreadCloneFlags =
+    CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_SYSVSEM;
+
+// clone3 passes its flags in memory, out of the filter's sight: it answers "not implemented",
+// and the C library creates the thread through clone instead.
+void AddThreadRules(std::vector<sock_filter>& program) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)));
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 5));
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+    program.push_back(BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kThreadCloneFlags));
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kThreadCloneFlags, 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)));
+    // The accumulator must hold the call number again for the rules that follow.
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+}
+
 bool InstallSystemCallFilter() {
     const auto pid = static_cast<uint32_t>(getpid());
     std::vector<sock_filter> program{
@@ -151,6 +175,7 @@ bool InstallSystemCallFilter() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     };
+    AddThreadRules(program);
     const auto allow = [&](long call) {
         program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1));
         program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));

@@ -292,6 +292,7 @@ bool DecoderProcess::SendRequest(int file, const std::string& path,
     request.jpegFlags = options.jpegFlags;
     request.maxPixels = options.maxPixels;
     request.backColor = options.backColor;
+    request.applyOrientation = options.applyOrientation ? 1 : 0;
     request.nameLength = static_cast<uint32_t>(path.size());
     request.hasFile = 1;
     request.hasOfferedBlock = offered.fd >= 0 ? 1 : 0;

@@ -54,6 +54,8 @@ struct DecodeRequest {
     // Which descriptors come along, in this order.
     uint8_t hasFile = 0;
     uint8_t hasOfferedBlock = 0;
+    // DecodeOptions::applyOrientation.
+    uint8_t applyOrientation = 1;
 };
 
 // DecodeReply::errorCode when memory ran out outside the decoder's own handling.

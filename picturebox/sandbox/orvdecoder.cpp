@@ -3,6 +3,7 @@
 // that it hands back. It ends when the viewer closes the channel. Usage (by the viewer only):
 // orvdecoder [--memory-limit=BYTES], with the channel as descriptor 3.
 
+#include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/sandbox/Channel.h"
@@ -119,6 +120,7 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
         notice.height = static_cast<int32_t>(std::min<uint64_t>(height, INT32_MAX));
         sandbox::SendMessage(sandbox::kChannelFd, &notice, sizeof(notice));
     };
+    options.applyOrientation = request.applyOrientation != 0;
     modFreeImage::DecodeResult result =
         modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     sandbox::DecodeReply reply;
@@ -188,6 +190,7 @@ int main(int argc, char** argv) {
     const bool hooksEnabled = hooks != nullptr && std::string_view(hooks) == "1";
     // FreeImage and its codecs are initialised before the confinement closes the file system.
     const modFreeImage::Session session;
+    format::PrepareQtReaders();
     WarmUp();
     format::PixelBuffer::SetAllocationSource(&sandbox::kSharedPixelMemory);
     const sandbox::Hello hello = sandbox::ConfineDecoder(MemoryLimitArgument(argc, argv));

@@ -68,9 +68,12 @@ TEST_F(PictureLoad, FailuresSetTheErrorModelAndKeepThePreviousPicture) {
          QStringLiteral("File format not supported (xyz)"), 48},
         {QStringLiteral("b.XyZ"), QByteArray("still nothing"), 101,
          QStringLiteral("File format not supported (XyZ)"), 48},
-        // A mapped extension with content FreeImage cannot identify: decoded as PNG, which fails.
+        // A mapped extension with content no decoder identifies: decoded as PNG, which fails
+        // and says so.
         {QStringLiteral("c.png"), QByteArray("garbage that is no PNG"), 170,
-         QStringLiteral("Unable to convert bitmap to DIP section"), 48},
+         QStringLiteral("Unable to convert bitmap to DIP section (PNG: the file cannot be read as "
+                        "this format)"),
+         48},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(c.name);

@@ -83,7 +83,7 @@ TEST_F(PictureSave, EverySaveableFormatWritesAPictureThatReadsBack) {
             EXPECT_EQ(back, source) << ext.toStdString();
         }
     }
-    EXPECT_EQ(saveable, 11);
+    EXPECT_EQ(saveable, 12);
 }
 
 TEST_F(PictureSave, JpegQualityIsPassedOn) {

@@ -10,9 +10,19 @@ namespace {
 const FormatRegistry kRegistry;
 
 TEST(FormatRegistry, RecordsAndTheirFields) {
-    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 26);
+    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 32);
     EXPECT_EQ(kRegistry.FreeImageFormat(0), "BMP");
     EXPECT_EQ(kRegistry.FreeImageFormat(25), "CUR");
+    // The codec libraries' formats follow the original 26 records.
+    EXPECT_EQ(kRegistry.FreeImageFormat(26), "WEBP");
+    EXPECT_EQ(kRegistry.FreeImageFormat(27), "AVIF");
+    EXPECT_EQ(kRegistry.FreeImageFormat(28), "HEIF");
+    EXPECT_EQ(kRegistry.FreeImageFormatExtension(28, 0), "HEIC");
+    EXPECT_EQ(kRegistry.FreeImageFormatExtension(28, 1), "HEIF");
+    EXPECT_EQ(kRegistry.FreeImageFormat(29), "JXL");
+    EXPECT_EQ(kRegistry.FreeImageFormat(30), "PAM");
+    EXPECT_EQ(kRegistry.FreeImageFormat(31), "QOI");
+    EXPECT_TRUE(kRegistry.FreeImageCanSetQualitySave(26));
     EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(10), 2);
     EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(0), 0);
     EXPECT_EQ(kRegistry.FreeImageFormatExtension(10, 2), "JPE");
@@ -22,7 +32,7 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
     EXPECT_TRUE(kRegistry.FreeImageCanSetQualitySave(10));
     EXPECT_FALSE(kRegistry.FreeImageCanSetQualitySave(13));
     for (int32_t i = 0; i < kRegistry.FreeImageFormatCount(); ++i) {
-        const bool saveable = i <= 7 || i == 10 || i == 13 || i == 16;
+        const bool saveable = i <= 7 || i == 10 || i == 13 || i == 16 || i == 26;
         EXPECT_EQ(kRegistry.FreeImageFormatCanSave(i), saveable) << i;
         EXPECT_TRUE(kRegistry.FreeImageFormatCanLoad(i)) << i;
     }
@@ -33,16 +43,16 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
 TEST(FormatRegistry, IndexOutsideTheTableRaisesError9) {
     const std::vector<std::pair<const char*, std::function<void()>>> calls{
         {"Format(-1)", [] { kRegistry.FreeImageFormat(-1); }},
-        {"Format(26)", [] { kRegistry.FreeImageFormat(26); }},
-        {"Description(26)", [] { kRegistry.FreeImageFormatDescription(26); }},
-        {"ExtensionsCount(26)", [] { kRegistry.FreeImageFormatExtensionsCount(26); }},
-        {"Extension(26, 0)", [] { kRegistry.FreeImageFormatExtension(26, 0); }},
+        {"Format(32)", [] { kRegistry.FreeImageFormat(32); }},
+        {"Description(32)", [] { kRegistry.FreeImageFormatDescription(32); }},
+        {"ExtensionsCount(32)", [] { kRegistry.FreeImageFormatExtensionsCount(32); }},
+        {"Extension(32, 0)", [] { kRegistry.FreeImageFormatExtension(32, 0); }},
         {"Extension(10, 3)", [] { kRegistry.FreeImageFormatExtension(10, 3); }},
         {"Extension(0, -1)", [] { kRegistry.FreeImageFormatExtension(0, -1); }},
-        {"CanSave(26)", [] { kRegistry.FreeImageFormatCanSave(26); }},
-        {"CanLoad(26)", [] { kRegistry.FreeImageFormatCanLoad(26); }},
+        {"CanSave(32)", [] { kRegistry.FreeImageFormatCanSave(32); }},
+        {"CanLoad(32)", [] { kRegistry.FreeImageFormatCanLoad(32); }},
         {"CanSetQuality(-1)", [] { kRegistry.FreeImageCanSetQualitySave(-1); }},
-        {"CanSetQuality(26)", [] { kRegistry.FreeImageCanSetQualitySave(26); }},
+        {"CanSetQuality(32)", [] { kRegistry.FreeImageCanSetQualitySave(32); }},
     };
     for (const auto& [name, call] : calls) {
         try {
@@ -69,6 +79,9 @@ TEST(FormatRegistry, ExtensionLookups) {
         {"gif", 24, 26, -1},
         {"cur", 25, 27, -1},
         {"tga", 17, 19, -1},
+        {"webp", 26, 28, 12},
+        {"heif", 28, 30, -1},
+        {"jxl", 29, 31, -1},
         {"xyz", -1, -1, -1},
         {"", -1, -1, -1},
         // Only the format index accepts a leading dot.
@@ -84,8 +97,9 @@ TEST(FormatRegistry, ExtensionLookups) {
 }
 
 TEST(FormatRegistry, SaveExtensionByFilterPosition) {
-    const std::pair<int32_t, const char*> cases[] = {
-        {1, "BMP"}, {8, "PPMRAW"}, {9, "JPG"}, {11, "TIF"}, {12, ""}, {0, ""}, {-1, ""}};
+    const std::pair<int32_t, const char*> cases[] = {{1, "BMP"},  {8, "PPMRAW"}, {9, "JPG"},
+                                                     {11, "TIF"}, {12, "WEBP"},  {13, ""},
+                                                     {0, ""},     {-1, ""}};
     for (const auto& [filter, ext] : cases) {
         EXPECT_EQ(kRegistry.FreeImageGetSaveExt(filter), QString::fromLatin1(ext)) << filter;
     }
@@ -104,6 +118,14 @@ TEST(FormatRegistry, FreeImageNumberFromExtensionOrPath) {
         {"x.pbmraw", 8},
         {"", -1},
         {"archive.tar.tif", 18},
+        // The codec libraries' formats: FreeImage's WebP number, numbers of their own above.
+        {"a.webp", 35},
+        {"a.HEIC", 100},
+        {"a.heif", 100},
+        {"a.avif", 101},
+        {"a.jxl", 102},
+        {"a.pam", 103},
+        {"a.qoi", 104},
         // A backslash is an ordinary character on this platform.
         {"C:\\pics\\a.TGA", 17},
     };
@@ -116,9 +138,10 @@ TEST(FormatRegistry, SavePatternAndFilterIndex) {
     const QString expected =
         "BMP file|*.BMP;|WBMP file|*.WBMP;|PBM file|*.PBM;|PGM file|*.PGM;|PPM file|*.PPM;|"
         "PBMRAW file|*.PBMRAW;|PGMRAW file|*.PGMRAW;|PPMRAW file|*.PPMRAW;|"
-        "JPG file|*.JPG;*.JPEG;*.JPE;|PNG file|*.PNG;|TIFF file|*.TIF;*.TIFF;";
-    const std::pair<const char*, int32_t> cases[] = {
-        {"bmp", 1}, {"JPG", 9}, {"jpeg", 9}, {"png", 10}, {"tif", 11}, {"gif", -1}, {"", -1}};
+        "JPG file|*.JPG;*.JPEG;*.JPE;|PNG file|*.PNG;|TIFF file|*.TIF;*.TIFF;|WEBP file|*.WEBP;";
+    const std::pair<const char*, int32_t> cases[] = {{"bmp", 1},  {"JPG", 9},  {"jpeg", 9},
+                                                     {"png", 10}, {"tif", 11}, {"webp", 12},
+                                                     {"gif", -1}, {"", -1}};
     for (const auto& [ext, index] : cases) {
         int32_t found = 123;
         EXPECT_EQ(kRegistry.FreeImageSavePattern(found, QString::fromLatin1(ext)), expected);
@@ -126,18 +149,18 @@ TEST(FormatRegistry, SavePatternAndFilterIndex) {
     }
     EXPECT_EQ(kRegistry.FreeImageSavePatternExt(),
               "*.BMP;*.WBMP;*.PBM;*.PGM;*.PPM;*.PBMRAW;*.PGMRAW;*.PPMRAW;*.JPG;*.JPEG;*.JPE;"
-              "*.PNG;*.TIF;*.TIFF;");
+              "*.PNG;*.TIF;*.TIFF;*.WEBP;");
 }
 
 TEST(FormatRegistry, LoadPattern) {
     const QString all = kRegistry.FreeImageLoadPatternExt();
     EXPECT_TRUE(all.startsWith("*.BMP;*.WBMP;*.PBM;"));
-    EXPECT_TRUE(all.endsWith("*.GIF;*.CUR;"));
-    EXPECT_EQ(all.count(';'), 30);
+    EXPECT_TRUE(all.endsWith("*.GIF;*.CUR;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL;*.PAM;*.QOI;"));
+    EXPECT_EQ(all.count(';'), 37);
 
     const QString pattern = kRegistry.FreeImageLoadPattern();
     const QStringList fields = pattern.split('|');
-    ASSERT_EQ(fields.size(), 2 + 2 * 26);
+    ASSERT_EQ(fields.size(), 2 + 2 * 32);
     EXPECT_EQ(fields[0], "All Supported formats");
     EXPECT_EQ(fields[1], all.chopped(1));
     EXPECT_EQ(fields[2], "BMP file");
@@ -146,7 +169,9 @@ TEST(FormatRegistry, LoadPattern) {
     const int32_t jpeg = kRegistry.GetLoadFilterIndex("jpeg");
     EXPECT_EQ(fields[2 * (jpeg - 1)], "JPG file");
     EXPECT_EQ(fields[2 * (jpeg - 1) + 1], "*.JPG;*.JPEG;*.JPE;");
-    EXPECT_TRUE(pattern.endsWith("|CUR file|*.CUR;"));
+    EXPECT_TRUE(
+        pattern.endsWith("|CUR file|*.CUR;|WEBP file|*.WEBP;|AVIF file|*.AVIF;|HEIF "
+                         "file|*.HEIC;*.HEIF;|JXL file|*.JXL;|PAM file|*.PAM;|QOI file|*.QOI;"));
 }
 
 TEST(FormatRegistry, FormatExtensionIndexWithinARecord) {
@@ -158,7 +183,7 @@ TEST(FormatRegistry, FormatExtensionIndexWithinARecord) {
     };
     const Case cases[] = {
         {10, "jpe", ".jpe", 2}, {10, ".JPEG", ".JPEG", 1}, {16, "tif", ".tif", 0},
-        {0, "jpg", ".jpg", -1}, {26, "bmp", ".bmp", -1},   {-1, ".bmp", ".bmp", -1},
+        {0, "jpg", ".jpg", -1}, {32, "bmp", ".bmp", -1},   {-1, ".bmp", ".bmp", -1},
         {0, "", ".", -1},
     };
     for (const Case& c : cases) {

@@ -141,7 +141,9 @@ TEST_F(PictureDecoder, UnknownContentFallsBackOnTheExtension) {
     // A mapped extension whose content that format cannot decode.
     const std::string text = m_folder.File("a.png");
     fixtures::WriteBytes(text, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
-    ExpectFailure(DecodeFile(text, {}), 170, "Unable to convert bitmap to DIP section");
+    ExpectFailure(
+        DecodeFile(text, {}), 170,
+        "Unable to convert bitmap to DIP section (PNG: the file cannot be read as this format)");
     ExpectFailure(DecodeFile(m_folder.File("missing.png"), {}), 170, "File does not exist");
 }
 
@@ -225,15 +227,27 @@ TEST_F(PictureDecoder, SizesReadFromHeadersMatchThePictures) {
     }
 }
 
-TEST_F(PictureDecoder, ForcedFormatIsTrusted) {
+// The forced format decodes first; when it refuses the file, the format of its content does.
+TEST_F(PictureDecoder, ForcedFormatFirstThenContent) {
     const std::string png = Write("png24");
+    for (const int32_t forced : {int32_t{FIF_PNG}, int32_t{FIF_JPEG}, int32_t{999}}) {
+        SCOPED_TRACE(forced);
+        DecodeOptions options;
+        options.forceType = forced;
+        const DecodeResult result = DecodeFile(png, options);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_EQ(result.format, FIF_PNG);
+    }
+    // Content that no decoder reads, forced to a format, fails as that format.
+    const std::string text = m_folder.File("text.jpg");
+    fixtures::WriteBytes(text, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     DecodeOptions options;
-    options.forceType = FIF_PNG;
-    EXPECT_TRUE(DecodeFile(png, options).Ok());
     options.forceType = FIF_JPEG;
-    ExpectFailure(DecodeFile(png, options), 170, "Unable to convert bitmap to DIP section");
-    options.forceType = 999;
-    ExpectFailure(DecodeFile(png, options), 170, "Unable to convert bitmap to DIP section");
+    const DecodeResult result = DecodeFile(text, options);
+    EXPECT_EQ(result.errorCode, 170);
+    EXPECT_TRUE(
+        result.errorDescription.starts_with("Unable to convert bitmap to DIP section (JPEG: "))
+        << result.errorDescription;
 }
 
 TEST_F(PictureDecoder, JpegFlagsApplyToJpegOnly) {
@@ -342,7 +356,7 @@ TEST_F(PictureDecoder, GuardedInputs) {
     ico.insert(ico.end(), info.begin(), info.end());
     ico.resize(ico.size() + 600, 0xDE);
     ExpectFailure(DecodeMemory(ico.data(), ico.size(), "", {}), 170,
-                  "Unable to convert bitmap to DIP section");
+                  "Unable to convert bitmap to DIP section (ICO: the file's structure is damaged)");
 
     // An OpenEXR header whose attribute runs past the end of the file.
     std::vector<uint8_t> exr{0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0};
@@ -351,7 +365,7 @@ TEST_F(PictureDecoder, GuardedInputs) {
     }
     exr.insert(exr.end(), {0x00, 0x00, 0x77, 0x00, 'x', 'y'});
     ExpectFailure(DecodeMemory(exr.data(), exr.size(), "", {}), 170,
-                  "Unable to convert bitmap to DIP section");
+                  "Unable to convert bitmap to DIP section (EXR: the file's structure is damaged)");
 
     // The same kind of header inside the file still decodes through the guard.
     const DecodeResult exrFixture = DecodeFile(Write("exrrgbf"), {});

@@ -7,6 +7,7 @@
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/sandbox/Confinement.h"
 #include "picturebox/sandbox/SharedPixels.h"
+#include "tests/picturebox/support/ExternalTools.h"
 #include "tests/picturebox/support/PictureFixtures.h"
 #include "tests/picturebox/support/TempFolder.h"
 
@@ -33,11 +34,22 @@ namespace {
 using modFreeImage::DecodeOptions;
 using modFreeImage::DecodeResult;
 
+// A failure's text up to the reason its decoder gave: the reason is the library's own text,
+// which for some damaged files depends on memory the library reads without initialising it
+// (OpenEXR on a truncated file names one of two checks at random).
+std::string WithoutReason(const std::string& description) {
+    const size_t format = description.find(" (");
+    const size_t reason = description.find(": ", format == std::string::npos ? 0 : format);
+    return format == std::string::npos || reason == std::string::npos
+               ? description
+               : description.substr(0, reason);
+}
+
 void ExpectSameResult(const DecodeResult& inProcess, const DecodeResult& contained,
                       const std::string& what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(contained.errorCode, inProcess.errorCode);
-    EXPECT_EQ(contained.errorDescription, inProcess.errorDescription);
+    EXPECT_EQ(WithoutReason(contained.errorDescription), WithoutReason(inProcess.errorDescription));
     EXPECT_EQ(contained.errorFlag, inProcess.errorFlag);
     EXPECT_EQ(contained.format, inProcess.format);
     EXPECT_EQ(contained.sourceBitsPerPixel, inProcess.sourceBitsPerPixel);
@@ -211,6 +223,36 @@ TEST_F(DecoderProcessTest, FilesThatAreNoPicturesSayWhy) {
         EXPECT_EQ(result.errorCode, modFreeImage::kErrConvertBitmap);
         EXPECT_EQ(result.errorDescription, test.text);
         EXPECT_EQ(result.errorFlag, modFreeImage::kFlagWarning);
+    }
+}
+
+// The codec libraries and Qt's readers work confined, including the threads of the codec
+// libraries' pools (lossy WebP from 512 pixels wide filters on a second thread, libjxl and
+// libheif decode in pools): the process gives what decoding in-process gives.
+TEST_F(DecoderProcessTest, CodecDecodersWorkConfined) {
+    using fixtures::RunTool;
+    const std::string source = m_folder.File("source.png");
+    ASSERT_TRUE(RunTool({"convert", "-size", "640x360", "-depth", "8", "plasma:fractal", "-seed",
+                         "7", "-type", "TrueColor", source}));
+    const struct {
+        const char* file;
+        std::vector<std::string> encode; // the encoded file's path follows
+    } cases[] = {
+        {"lossy.webp", {"cwebp", "-q", "80", source, "-o"}},
+        {"photo.heic", {"heif-enc", "-q", "80", source, "-o"}},
+        {"photo.avif", {"avifenc", "-d", "8", source}},
+        {"photo.jxl", {"cjxl", source}},
+        {"v5header.bmp", {"convert", source}},
+    };
+    for (const auto& c : cases) {
+        const std::string file = m_folder.File(c.file);
+        std::vector<std::string> command = c.encode;
+        command.push_back(file);
+        ASSERT_TRUE(RunTool(command)) << c.file;
+        const DecodeResult contained = m_decoder.DecodeFile(file, {});
+        ASSERT_TRUE(contained.Ok()) << c.file << ": " << contained.errorDescription;
+        EXPECT_EQ(contained.pixels.Width(), 640);
+        ExpectSameResult(modFreeImage::DecodeFile(file, {}), contained, c.file);
     }
 }
 

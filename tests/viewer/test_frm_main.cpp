@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,6 +114,33 @@ TEST_F(ViewerTest, SettingsDefaultsAndRoundTripAtExit) {
     EXPECT_EQ(again->Picture()->ZoomType(), 3);
     EXPECT_EQ(again->SlideInterval, 7000);
     EXPECT_EQ(again->LastFolderPath, picturesDir.path());
+}
+
+// "Rotate by EXIF orientation" (Preferences) is on at first: a portrait photo stored on its
+// side shows upright. Switched off, the next picture loads as stored, and the choice is kept.
+TEST_F(ViewerTest, RotateByExifOrientationPreference) {
+    const QString photo = AddPicture(QStringLiteral("portrait.png"), 8, 6);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("exiftool"),
+                                {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                 QStringLiteral("-n"), QStringLiteral("-Orientation=6"), photo}),
+              0);
+    auto window = Start(photo);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->IsChecked(QStringLiteral("mnuExifRotate")));
+    EXPECT_EQ(window->Picture()->GetPicture().size(), QSize(6, 8));
+
+    window->Menus().Action(QStringLiteral("mnuExifRotate"))->trigger();
+    EXPECT_FALSE(window->Picture()->ExifRotate());
+    ASSERT_TRUE(window->Picture()->LoadFreeImage(photo));
+    EXPECT_EQ(window->Picture()->GetPicture().size(), QSize(8, 6));
+    window->close();
+    EXPECT_EQ(GetSetting(kProgramTitle, kSectionGeneral, QStringLiteral("ExifRotate")),
+              QStringLiteral("0"));
+
+    auto again = Start(QString());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->IsChecked(QStringLiteral("mnuExifRotate")));
+    EXPECT_FALSE(again->Picture()->ExifRotate());
 }
 
 TEST_F(ViewerTest, ScreenSizeCorrectionsAndDamagedValues) {

@@ -1,0 +1,69 @@
+#pragma once
+// The decoders of the formats that maintained codec libraries read (WebP, HEIF and AVIF, JPEG
+// XL), and Qt's image readers as the last resort: each takes the whole file in memory and
+// writes the picture straight into the control's top-down BGRX layout, with transparent pixels
+// composited over the background colour.
+
+#include "picturebox/format/PixelBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv::format {
+
+struct CodecInput {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    // Pictures of more pixels are refused before their pixels are decoded; 0 or less: no limit.
+    int64_t maxPixels = 0;
+    // RGB value 0x00BBGGRR that transparent pixels are composited over.
+    uint32_t backColor = 0x00FFFFFF;
+    // Applies the rotation and mirroring that the format's own container records.
+    bool applyOrientation = true;
+};
+
+struct CodecOutput {
+    PixelBuffer pixels;
+    int32_t sourceBitsPerPixel = 0;
+    // The ICC colour profile the file embeds, for the conversion to sRGB; empty when none.
+    std::vector<uint8_t> iccProfile;
+    // Why the decoder refused the file, in the words of its library.
+    std::string reason;
+    // Set with the size when the picture has more pixels than maxPixels allows.
+    bool tooLarge = false;
+    uint64_t width = 0;
+    uint64_t height = 0;
+};
+
+// Each returns true with the pixels in out, or false with out.reason (or out.tooLarge) set.
+// Memory that cannot be had throws std::bad_alloc.
+bool DecodeWebp(const CodecInput& in, CodecOutput& out);
+bool DecodeHeif(const CodecInput& in, CodecOutput& out);
+bool DecodeJxl(const CodecInput& in, CodecOutput& out);
+bool DecodeWithQt(const CodecInput& in, CodecOutput& out);
+// Plain PBM (P1) of the program's own; refuses every other Netpbm variant.
+bool DecodePlainPbm(const CodecInput& in, CodecOutput& out);
+// PAM (P7) of the program's own.
+bool DecodePam(const CodecInput& in, CodecOutput& out);
+// QOI of the program's own.
+bool DecodeQoi(const CodecInput& in, CodecOutput& out);
+
+// Loads Qt's image format plug-ins now, while the file system is still open to the process;
+// the decoder process calls it before it confines itself.
+void PrepareQtReaders();
+
+// True when width x height is within maxPixels (0 or less: no limit); otherwise records the
+// size in out for the caller's message.
+bool WithinPixelLimit(uint64_t width, uint64_t height, int64_t maxPixels, CodecOutput& out);
+
+// Order of the colour bytes in a 4-byte source pixel.
+enum class ChannelOrder { Bgra, Rgba };
+
+// Writes one row of width 4-byte pixels (straight, not premultiplied alpha) as BGRX, with the
+// alpha composited over backColor (0x00BBGGRR); in and out may be the same row.
+void CompositeRow(const uint8_t* in, uint8_t* out, int32_t width, ChannelOrder order,
+                  uint32_t backColor);
+
+} // namespace orv::format

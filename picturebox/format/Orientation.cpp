@@ -1,0 +1,191 @@
+#include "picturebox/format/Orientation.h"
+
+#include <cstring>
+
+namespace orv::format {
+namespace {
+
+constexpr uint16_t kOrientationTag = 0x0112;
+
+uint16_t Read16(const uint8_t* p, bool little) {
+    return little ? static_cast<uint16_t>(p[0] | (p[1] << 8))
+                  : static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+uint32_t Read32(const uint8_t* p, bool little) {
+    return little ? (uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                     (uint32_t{p[3]} << 24))
+                  : ((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) |
+                     uint32_t{p[3]});
+}
+
+// The orientation tag of the first directory of TIFF-structured data (a TIFF file, or the
+// EXIF block of the other containers).
+int32_t OrientationInTiff(const uint8_t* p, size_t size) {
+    if (size < 8) {
+        return 1;
+    }
+    bool little = false;
+    if (p[0] == 'I' && p[1] == 'I') {
+        little = true;
+    } else if (!(p[0] == 'M' && p[1] == 'M')) {
+        return 1;
+    }
+    if (Read16(p + 2, little) != 42) {
+        return 1;
+    }
+    const uint32_t directory = Read32(p + 4, little);
+    if (directory < 8 || directory > size - 2) {
+        return 1;
+    }
+    const uint16_t count = Read16(p + directory, little);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = directory + 2 + i * 12;
+        if (entry + 12 > size) {
+            break;
+        }
+        if (Read16(p + entry, little) != kOrientationTag) {
+            continue;
+        }
+        // A SHORT as the tag's type defines it; some writers use LONG.
+        const uint16_t type = Read16(p + entry + 2, little);
+        const uint32_t value =
+            type == 4 ? Read32(p + entry + 8, little) : Read16(p + entry + 8, little);
+        return value >= 1 && value <= 8 ? static_cast<int32_t>(value) : 1;
+    }
+    return 1;
+}
+
+int32_t OrientationInJpeg(const uint8_t* p, size_t size) {
+    size_t pos = 2;
+    while (pos + 4 <= size && p[pos] == 0xFF) {
+        const uint8_t marker = p[pos + 1];
+        if (marker == 0xFF) {
+            ++pos; // fill byte
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) {
+            break; // the picture data starts: no EXIF block after it counts
+        }
+        const size_t length = Read16(p + pos + 2, false);
+        if (length < 2 || pos + 2 + length > size) {
+            break;
+        }
+        static constexpr uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+        if (marker == 0xE1 && length >= 2 + sizeof kExif &&
+            std::memcmp(p + pos + 4, kExif, sizeof kExif) == 0) {
+            return OrientationInTiff(p + pos + 4 + sizeof kExif, length - 2 - sizeof kExif);
+        }
+        pos += 2 + length;
+    }
+    return 1;
+}
+
+int32_t OrientationInPng(const uint8_t* p, size_t size) {
+    size_t pos = 8;
+    while (pos + 12 <= size) {
+        const size_t length = Read32(p + pos, false);
+        if (length > size - pos - 12) {
+            break;
+        }
+        if (std::memcmp(p + pos + 4, "eXIf", 4) == 0) {
+            return OrientationInTiff(p + pos + 8, length);
+        }
+        if (std::memcmp(p + pos + 4, "IEND", 4) == 0) {
+            break;
+        }
+        pos += 12 + length;
+    }
+    return 1;
+}
+
+int32_t OrientationInWebp(const uint8_t* p, size_t size) {
+    size_t pos = 12;
+    while (pos + 8 <= size) {
+        const size_t length = Read32(p + pos + 4, true);
+        if (length > size - pos - 8) {
+            break;
+        }
+        if (std::memcmp(p + pos, "EXIF", 4) == 0) {
+            const uint8_t* exif = p + pos + 8;
+            // Some writers keep the JPEG block's "Exif\0\0" in front of the TIFF data.
+            if (length >= 6 && std::memcmp(exif, "Exif\0\0", 6) == 0) {
+                return OrientationInTiff(exif + 6, length - 6);
+            }
+            return OrientationInTiff(exif, length);
+        }
+        pos += 8 + length + (length & 1);
+    }
+    return 1;
+}
+
+} // namespace
+
+int32_t ExifOrientation(const uint8_t* data, size_t size) {
+    if (data == nullptr || size < 12) {
+        return 1;
+    }
+    if (data[0] == 0xFF && data[1] == 0xD8) {
+        return OrientationInJpeg(data, size);
+    }
+    static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::memcmp(data, kPng, sizeof kPng) == 0) {
+        return OrientationInPng(data, size);
+    }
+    if (std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+        return OrientationInWebp(data, size);
+    }
+    return OrientationInTiff(data, size);
+}
+
+PixelBuffer ApplyOrientation(PixelBuffer pixels, int32_t orientation) {
+    if (orientation < 2 || orientation > 8 || pixels.Empty()) {
+        return pixels;
+    }
+    const int32_t width = pixels.Width();
+    const int32_t height = pixels.Height();
+    const bool transposed = orientation >= 5;
+    PixelBuffer out =
+        PixelBuffer::Allocate(transposed ? height : width, transposed ? width : height);
+    const auto* in = reinterpret_cast<const uint32_t*>(pixels.Data());
+    for (int32_t y = 0; y < out.Height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(out.Row(y));
+        for (int32_t x = 0; x < out.Width(); ++x) {
+            // The stored pixel that shows at (x, y) once the picture is upright.
+            int32_t sx = x;
+            int32_t sy = y;
+            switch (orientation) {
+            case 2:
+                sx = width - 1 - x;
+                break;
+            case 3:
+                sx = width - 1 - x;
+                sy = height - 1 - y;
+                break;
+            case 4:
+                sy = height - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = height - 1 - x;
+                break;
+            case 7:
+                sx = width - 1 - y;
+                sy = height - 1 - x;
+                break;
+            default:
+                sx = width - 1 - y;
+                sy = x;
+                break; // 8
+            }
+            row[x] = in[static_cast<size_t>(sy) * width + sx];
+        }
+    }
+    return out;
+}
+
+} // namespace orv::format
