@@ -263,8 +263,8 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
     if (dib == nullptr) {
         return refused();
     }
-    if (IsTooLarge(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()),
-                   options.maxPixels, failure)) {
+    if (IsTooLarge(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()), options.maxPixels,
+                   failure)) {
         attempt.result = std::move(failure);
         return attempt;
     }

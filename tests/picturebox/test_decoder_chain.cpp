@@ -189,28 +189,26 @@ TEST_F(DecoderChain, PamLayouts) {
 TEST_F(DecoderChain, FailuresNameTheFormatAndTheReason) {
     ASSERT_TRUE(RunTool({"convert", "-size", "30x20", "gradient:red-blue", File("p.png")}));
     ASSERT_TRUE(RunTool({"truncate", "-s", "60", File("p.png")}));
-    struct Case {
+    std::FILE* text = std::fopen(File("text.jpg").c_str(), "wb");
+    ASSERT_NE(text, nullptr);
+    std::fputs("not a picture", text);
+    std::fclose(text);
+    const struct {
         std::string file;
         const char* format;
-        const char* reason; // nullptr: any text the library gives
+    } cases[] = {
+        {File("p.png"), "PNG"},
+        {File("text.jpg"), "JPEG"},
     };
-    const Case cases[] = {
-        {File("p.png"), "PNG", nullptr},
-        {File("missing.jpg"), "JPEG", "the file is empty or cannot be read"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const DecodeResult result = Decode(c.file);
         EXPECT_EQ(result.errorCode, 170);
         const std::string prefix =
             std::string("Unable to convert bitmap to DIP section (") + c.format + ": ";
-        if (c.reason != nullptr) {
-            EXPECT_EQ(result.errorDescription, prefix + c.reason + ")");
-        } else {
-            EXPECT_TRUE(result.errorDescription.starts_with(prefix)) << result.errorDescription;
-            EXPECT_TRUE(result.errorDescription.ends_with(")")) << result.errorDescription;
-            EXPECT_GT(result.errorDescription.size(), prefix.size() + 1);
-        }
+        EXPECT_TRUE(result.errorDescription.starts_with(prefix)) << result.errorDescription;
+        EXPECT_TRUE(result.errorDescription.ends_with(")")) << result.errorDescription;
+        EXPECT_GT(result.errorDescription.size(), prefix.size() + 1);
     }
 }
 

@@ -25,17 +25,33 @@ QString ViewerTest::AddPicture(const QString& name, int width, int height) {
     return path;
 }
 
-std::unique_ptr<frmMain> ViewerTest::Start(const QString& commandLine) {
-    ViewerEnvironment environment;
-    environment.programFolder = programDir.path();
-    environment.commandLine = commandLine;
-    environment.workingFolder = picturesDir.path();
+namespace {
+
+std::unique_ptr<frmMain> Launch(const ViewerEnvironment& environment) {
     auto window = std::make_unique<frmMain>(environment);
     if (!window->Form_Load()) {
         return nullptr;
     }
     QApplication::processEvents();
     return window;
+}
+
+} // namespace
+
+std::unique_ptr<frmMain> ViewerTest::Start(const QString& commandLine) {
+    ViewerEnvironment environment;
+    environment.programFolder = programDir.path();
+    environment.commandLine = commandLine;
+    environment.workingFolder = picturesDir.path();
+    return Launch(environment);
+}
+
+std::unique_ptr<frmMain> ViewerTest::StartWithArguments(const QStringList& arguments) {
+    ViewerEnvironment environment;
+    environment.programFolder = programDir.path();
+    environment.arguments = arguments;
+    environment.workingFolder = picturesDir.path();
+    return Launch(environment);
 }
 
 } // namespace orv::viewer::testing

@@ -19,6 +19,8 @@ protected:
     QString AddPicture(const QString& name, int width = 8, int height = 6);
     // A main window started on the command text; nullptr when start-up ended the program.
     std::unique_ptr<frmMain> Start(const QString& commandLine);
+    // The same, on an argument vector as the program passes it.
+    std::unique_ptr<frmMain> StartWithArguments(const QStringList& arguments);
 
     QTemporaryDir programDir;
     QTemporaryDir picturesDir;

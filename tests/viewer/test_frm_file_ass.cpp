@@ -95,11 +95,11 @@ TEST_F(FileAssTest, ListsEveryExtensionInRegistryOrder) {
     const QStringList expected =
         QStringLiteral("BMP WBMP PBM PGM PPM PBMRAW PGMRAW PPMRAW ICO PSD JPG JPEG "
                        "JPE JBIG JNG PNG MNG PCX TIF TIFF TGA TARGA KOALA PCD RAS "
-                       "IFF LBM CUT GIF CUR")
+                       "IFF LBM CUT GIF CUR WEBP AVIF HEIC HEIF JXL PAM QOI")
             .split(u' ');
     EXPECT_EQ(dialog->ExtList(), expected);
-    ASSERT_EQ(dialog->List1()->count(), 30);
-    for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(dialog->List1()->count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
         const QListWidgetItem* item = dialog->List1()->item(i);
         EXPECT_EQ(item->text(), expected[i]);
         EXPECT_EQ(item->checkState(), Qt::Unchecked);
@@ -322,7 +322,7 @@ TEST_F(FileAssMenuTest, MenuEntryOpensTheDialogModally) {
         }
     });
     EXPECT_TRUE(window->RunCommand(QStringLiteral("mnuSetFileAss")));
-    EXPECT_EQ(shown, QStringLiteral("OrvView - File Associations30"));
+    EXPECT_EQ(shown, QStringLiteral("OrvView - File Associations37"));
 }
 
 TEST(AssociationIcons, AnInstalledCopyPointsIntoItsDataFolder) {

@@ -116,7 +116,9 @@ TEST_F(FileCommandsTest, SaveAsAddsTheFilterExtensionAndTheWindowFollowsTheNewFi
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("photo.JPG"), QStringLiteral("photo.jpg"),
                            QStringLiteral("photo.png.JPG")}));
-    EXPECT_EQ(qualityAsked, (QList<int32_t>{85, 85, 85}));
+    // Only the first save encodes: the window then shows the new JPEG file, unedited, whose
+    // bytes the next two saves in its own format copy.
+    EXPECT_EQ(qualityAsked, (QList<int32_t>{85}));
     const QString last = other.filePath(QStringLiteral("photo.png.JPG"));
     EXPECT_EQ(window->Picture()->CurrentFile(), last);
     EXPECT_EQ(window->CurrentFilePath, last);

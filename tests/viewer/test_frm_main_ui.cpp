@@ -35,22 +35,7 @@ QString WritePicture(const QString& path, int width = 8, int height = 6) {
     return path;
 }
 
-class ViewerUiTest : public ViewerTest {
-protected:
-    // A window started on an argument vector, as the program starts it.
-    std::unique_ptr<frmMain> StartWithArguments(const QStringList& arguments) {
-        ViewerEnvironment environment;
-        environment.programFolder = programDir.path();
-        environment.arguments = arguments;
-        environment.workingFolder = picturesDir.path();
-        auto window = std::make_unique<frmMain>(environment);
-        if (!window->Form_Load()) {
-            return nullptr;
-        }
-        QApplication::processEvents();
-        return window;
-    }
-};
+using ViewerUiTest = ViewerTest;
 
 // Two folders whose second pictures share the list position 1.
 TEST_F(ViewerUiTest, AFileOfAnotherFolderAtTheSameListPositionIsLoaded) {
