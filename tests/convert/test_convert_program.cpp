@@ -19,6 +19,8 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -394,24 +396,23 @@ TEST_F(ConvertProgram, TerminatingItDuringTheSaveRemovesItsTemporaryFile) {
 }
 
 TEST_F(ConvertProgram, AFolderThatCannotBeWrittenIsNamedWithTheReason) {
-    // Run as an unprivileged user where the tests run as root, so that the folder's mode
-    // counts.
     const QString folder = Path(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_TRUE(QFile::setPermissions(
-        m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                          QFileDevice::ReadOther | QFileDevice::ExeOther));
-    ASSERT_TRUE(QFile::setPermissions(m_input, QFileDevice::ReadOwner | QFileDevice::ReadOther));
     ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                   QFileDevice::ReadOther | QFileDevice::ExeOther));
     const QString out = folder + QStringLiteral("/out.png");
+    // Where the tests run as root, the program runs without the capabilities that let root
+    // write anywhere, so that the folder's mode counts. Dropping them from the bounding set
+    // keeps them dropped across the program's start; the user stays the same, so the test
+    // folders stay reachable however private their parents are.
     const RunResult run = RunConvert({m_input, QStringLiteral("-o"), out}, [] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (::geteuid() == 0 && (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                                 ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
             ::_exit(99);
         }
     });
     if (run.exitCode == 99 || run.exitCode == 0) {
-        GTEST_SKIP() << "no unprivileged user to run as, or the folder stays writable for it";
+        GTEST_SKIP() << "the capabilities cannot be dropped, or the folder stays writable";
     }
     EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Cannot write to the folder \"") + folder +
