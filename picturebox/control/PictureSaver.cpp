@@ -2,6 +2,8 @@
 
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
+#include "picturebox/format/PngExifChunk.h"
+#include "picturebox/format/TiffExifDirectory.h"
 #include "picturebox/imaging/RowCopy.h"
 
 #include <FreeImage.h>
@@ -14,7 +16,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,7 +87,8 @@ bool SetBlock(FIBITMAP* image, FREE_IMAGE_MDMODEL model, const char* key, FREE_I
 }
 
 // Hands the metadata to FreeImage, which writes what the target format holds and leaves out
-// the rest (EXIF goes into JPEG files; profiles, XMP and comments into JPEG, PNG and TIFF).
+// the rest (EXIF goes into JPEG files, and is added to PNG and TIFF files after it; profiles,
+// XMP and comments into JPEG, PNG and TIFF).
 void AttachMetadata(FIBITMAP* image, const PictureMetadata& metadata) {
     if (!metadata.exif.isEmpty()) {
         SetBlock(image, FIMD_EXIF_RAW, "ExifRaw", FIDT_BYTE, metadata.exif);
@@ -342,39 +347,79 @@ private:
     int m_slot = -1;
 };
 
+// Where FreeImage's writes go: the replacement, through the eXIf inserter when a PNG gets an
+// EXIF block.
+struct Output {
+    Replacement& file;
+    std::optional<format::PngChunkInserter> png;
+};
+
 // FreeImage's I/O callbacks over the replacement's descriptor; a failed call is recorded, so
 // that a write FreeImage does not check (the last one, at the end of a file) still counts.
 unsigned DLL_CALLCONV WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-    auto* replacement = static_cast<Replacement*>(handle);
-    return replacement->Write(buffer, static_cast<size_t>(size) * count) ? count : 0;
+    auto* output = static_cast<Output*>(handle);
+    const size_t bytes = static_cast<size_t>(size) * count;
+    const bool ok = output->png ? output->png->Write(static_cast<const char*>(buffer), bytes)
+                                : output->file.Write(buffer, bytes);
+    return ok ? count : 0;
 }
 
 unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-    auto* replacement = static_cast<Replacement*>(handle);
+    Replacement& replacement = static_cast<Output*>(handle)->file;
     if (size == 0) {
         return 0;
     }
-    const ssize_t got =
-        ::read(replacement->Descriptor(), buffer, static_cast<size_t>(size) * count);
+    const ssize_t got = ::read(replacement.Descriptor(), buffer, static_cast<size_t>(size) * count);
     if (got < 0) {
-        replacement->Fail(errno);
+        replacement.Fail(errno);
         return 0;
     }
     return static_cast<unsigned>(static_cast<size_t>(got) / size);
 }
 
 int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
-    auto* replacement = static_cast<Replacement*>(handle);
-    if (::lseek(replacement->Descriptor(), offset, origin) < 0) {
-        replacement->Fail(errno);
+    Replacement& replacement = static_cast<Output*>(handle)->file;
+    if (::lseek(replacement.Descriptor(), offset, origin) < 0) {
+        replacement.Fail(errno);
         return -1;
     }
     return 0;
 }
 
 long DLL_CALLCONV TellProc(fi_handle handle) {
-    auto* replacement = static_cast<Replacement*>(handle);
-    return static_cast<long>(::lseek(replacement->Descriptor(), 0, SEEK_CUR));
+    Replacement& replacement = static_cast<Output*>(handle)->file;
+    return static_cast<long>(::lseek(replacement.Descriptor(), 0, SEEK_CUR));
+}
+
+// Adds the EXIF block's tags to the TIFF file FreeImage has just written. A block that does
+// not hold together is left out and the file stays as written; a failed write fails the save.
+void AddExifToTiff(Replacement& file, const std::string& exif) {
+    const int fd = file.Descriptor();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        file.Fail(errno);
+        return;
+    }
+    const auto readAt = [fd](uint64_t offset, void* buffer, size_t size) {
+        return ::pread(fd, buffer, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+    };
+    const std::optional<format::TiffExifPatch> patch =
+        format::TiffExifPatchFor(readAt, static_cast<uint64_t>(info.st_size), exif);
+    if (!patch) {
+        return;
+    }
+    if (::lseek(fd, 0, SEEK_END) < 0 || ::lseek(fd, 0, SEEK_CUR) != info.st_size) {
+        file.Fail(errno != 0 ? errno : EIO);
+        return;
+    }
+    if (!file.Write(patch->appendix.data(), patch->appendix.size())) {
+        return;
+    }
+    if (::lseek(fd, 4, SEEK_SET) < 0) {
+        file.Fail(errno);
+        return;
+    }
+    file.Write(patch->firstDirectory.data(), patch->firstDirectory.size());
 }
 
 SaveResult Written(Replacement& replacement, bool encoderOk, int32_t format) {
@@ -434,11 +479,25 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
         if (!replacement.Begin(failure, format)) {
             return failure;
         }
+        // FreeImage writes EXIF into JPEG files only; PNG and TIFF files get it here.
+        const std::string exif = metadata != nullptr ? metadata->exif.toStdString() : std::string();
+        Output output{replacement, std::nullopt};
+        if (format == FIF_PNG && !exif.empty()) {
+            output.png.emplace(format::PngExifChunk(exif),
+                               [&replacement](const char* data, size_t size) {
+                                   return replacement.Write(data, size);
+                               });
+        }
         FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
-        const bool encoded =
-            FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), image24.get(), &io,
-                                   static_cast<fi_handle>(&replacement), quality) != 0;
+        bool encoded = FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), image24.get(),
+                                              &io, static_cast<fi_handle>(&output), quality) != 0;
         image24.reset();
+        if (encoded && output.png) {
+            encoded = output.png->Finish();
+        }
+        if (encoded && format == FIF_TIFF && !exif.empty()) {
+            AddExifToTiff(replacement, exif);
+        }
         return Written(replacement, encoded, format);
     } catch (const std::exception&) {
         return Failure(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),

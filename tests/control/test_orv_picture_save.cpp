@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -332,6 +333,63 @@ TEST_F(PictureSave, AnUneditedPictureIsNotEncodedAgainAndAnEditedOneKeepsItsMeta
     EXPECT_EQ(QByteArray(static_cast<const char*>(icc->data), static_cast<qsizetype>(icc->size)),
               profile);
     FreeImage_Unload(back);
+}
+
+// Runs a program and hands back what it printed; empty when it did not end well.
+QString ToolOutput(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(PictureSave, AnEditedPhotoSavedAsPngOrTiffKeepsItsExifWithTheOrientationSetToOne) {
+    // A TIFF file is written in the machine's byte order, so a block of the other order has its
+    // numbers turned round on the way.
+    for (const char* byteOrder : {"MM", "II"}) {
+        const QString photo = Path(QStringLiteral("photo.jpg"));
+        ASSERT_TRUE(GradientPicture(9, 6).save(photo, "JPEG", 95));
+        ASSERT_EQ(QProcess::execute(
+                      QStringLiteral("exiftool"),
+                      {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                       QStringLiteral("-n"), QStringLiteral("-ExifByteOrder=") + byteOrder,
+                       QStringLiteral("-Make=TestCam"), QStringLiteral("-Model=Model 7"),
+                       QStringLiteral("-DateTimeOriginal=2024:05:06 07:08:09"),
+                       QStringLiteral("-GPSLatitude=48.5"), QStringLiteral("-GPSLatitudeRef=N"),
+                       QStringLiteral("-Orientation=6"), photo}),
+                  0);
+        ASSERT_TRUE(control.LoadFreeImage(photo, -1, true));
+        control.Invert();
+        const QImage upright = control.GetPicture().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(upright.size(), QSize(6, 9));
+        for (const char* suffix : {"png", "tif"}) {
+            QString saved = Path(QStringLiteral("saved.") + QLatin1String(suffix));
+            ASSERT_TRUE(control.SaveFreeImage(saved)) << byteOrder << suffix;
+            EXPECT_EQ(ToolOutput(QStringLiteral("exiftool"),
+                                 {QStringLiteral("-s"), QStringLiteral("-s"), QStringLiteral("-n"),
+                                  QStringLiteral("-Make"), QStringLiteral("-Model"),
+                                  QStringLiteral("-DateTimeOriginal"),
+                                  QStringLiteral("-Orientation"), QStringLiteral("-GPSLatitude"),
+                                  QStringLiteral("-Warning"), QStringLiteral("-Error"), saved}),
+                      QStringLiteral("Make: TestCam\nModel: Model 7\n"
+                                     "DateTimeOriginal: 2024:05:06 07:08:09\nOrientation: 1\n"
+                                     "GPSLatitude: 48.5\n"))
+                << byteOrder << suffix;
+            EXPECT_EQ(ToolOutput(QStringLiteral("identify"),
+                                 {QStringLiteral("-format"), QStringLiteral("%w %h"), saved}),
+                      QStringLiteral("6 9"))
+                << byteOrder << suffix;
+            // The file reads back to the saved pixels, upright.
+            ASSERT_TRUE(control.LoadFreeImage(saved, -1, true)) << byteOrder << suffix;
+            EXPECT_EQ(control.GetPicture().convertToFormat(QImage::Format_RGB32), upright)
+                << byteOrder << suffix;
+            ASSERT_TRUE(control.LoadFreeImage(photo, -1, true));
+            control.Invert();
+        }
+    }
 }
 
 TEST_F(PictureSave, EveryChangeOfThePictureCountsAsAnEditAndLoadOrSaveClearsIt) {
