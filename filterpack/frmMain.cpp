@@ -19,22 +19,20 @@ namespace orv::filterpack {
 namespace {
 
 constexpr int32_t kErrOutOfMemory = 7;
-// The dialog's size in twips.
+// The dialog's size at opening in twips.
 constexpr double kWidthTwips = 7515;
 constexpr double kHeightTwips = 4380;
 
 } // namespace
 
 frmMain::frmMain(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orv Plugin Demo (For OrvView)"));
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     const double twipsPerPixelX = 1440.0 / screen->logicalDotsPerInchX();
     const double twipsPerPixelY = 1440.0 / screen->logicalDotsPerInchY();
-    setFixedSize(RoundToInt(kWidthTwips / twipsPerPixelX),
-                 RoundToInt(kHeightTwips / twipsPerPixelY));
 
     auto* fmPreview = new QGroupBox(QStringLiteral("Preview"), this);
     fmPreview->setObjectName(QStringLiteral("fmPreview"));
@@ -107,6 +105,12 @@ frmMain::frmMain(QWidget* owner)
     connect(m_command1, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_orvPicture1, &orv::OrvPicture::ProcessInit, this, [this] { ProcessInit(); });
     connect(m_orvPicture1, &orv::OrvPicture::ProcessComplete, this, [this] { ProcessComplete(); });
+
+    // The dialog may be made larger for a larger preview; it opens at its usual size, or larger
+    // where its texts need it (a large font), and the layout keeps it from shrinking below them.
+    resize(
+        QSize(RoundToInt(kWidthTwips / twipsPerPixelX), RoundToInt(kHeightTwips / twipsPerPixelY))
+            .expandedTo(sizeHint()));
 
     Form_Load();
 }

@@ -121,6 +121,21 @@ TEST(FilterPackDialog, EffectsAreAppliedToThePictureHandedInNotToThePreviousResu
     EXPECT_EQ(subComm::PluginPicture, Flat(6, 6, 100));
 }
 
+TEST(FilterPackDialog, CanBeMadeLargerForALargerPreview) {
+    auto form = OpenOn(Flat(9, 7, 100));
+    form->show();
+    QApplication::processEvents();
+    const QSize opened = form->size();
+    const QSize preview = form->OrvPicture1()->size();
+    EXPECT_LT(form->minimumWidth(), form->maximumWidth());
+    EXPECT_LT(form->minimumHeight(), form->maximumHeight());
+    form->resize(opened + QSize(200, 150));
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), opened + QSize(200, 150));
+    EXPECT_GT(form->OrvPicture1()->width(), preview.width());
+    EXPECT_GT(form->OrvPicture1()->height(), preview.height());
+}
+
 TEST(FilterPackDialog, ProcessingDisablesTheFormUnderTheHourglass) {
     auto form = OpenOn(Flat(6, 6, 100));
     bool enabledDuringPass = true;

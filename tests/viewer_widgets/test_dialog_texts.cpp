@@ -1,7 +1,9 @@
-// Every text of the viewer's dialogs fits its place, with the system's font at 100 % and at
-// 150 % (a font half as large again, as desktop scaling gives).
+// Every text of the viewer's dialogs and of the filter pack's fits its place, with the system's
+// font at 100 % and at 150 % (a font half as large again, as desktop scaling gives).
 
 #include "common/testing/ScriptedDialogService.h"
+#include "filterpack/frmMain.h"
+#include "filterpack/subComm.h"
 #include "picturebox/format/FormatRegistry.h"
 #include "viewer/dialogs/FrmFileAss.h"
 #include "viewer/dialogs/frmAbout.h"
@@ -84,6 +86,12 @@ TEST(DialogTexts, FitAtNormalAndLargerFonts) {
                                                 folder.filePath(QStringLiteral("b.png")));
          }},
         {"slide delay", [] { return std::make_unique<frmSlideTime>(5000); }},
+        {"filter pack",
+         [] {
+             filterpack::subComm::PluginPicture = NewPlainPicture(24, 16);
+             filterpack::subComm::PluginPicture.fill(Qt::gray);
+             return std::make_unique<filterpack::frmMain>(nullptr);
+         }},
     };
     for (const double factor : {1.0, 1.5}) {
         const FontScale scale(factor);
