@@ -15,8 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QMenuBar>
 #include <QScreen>
@@ -24,6 +24,9 @@
 
 namespace orv::viewer {
 namespace {
+
+// A toolbar icon is a few kilobytes; a larger file is not one.
+constexpr qint64 kMaxIconBytes = 1 << 20;
 
 // The toolbar icons in the order of the image list.
 constexpr const char* kIconKeys[] = {
@@ -70,11 +73,19 @@ bool frmMain::LoadIcons() {
                              QString::fromLatin1(key) + QStringLiteral(".ico");
         int32_t number = 0;
         QString description;
-        if (!QFileInfo::exists(path)) {
-            number = kErrFileNotFound;
-            description = QStringLiteral("File not found: ") + path;
+        // Read without waiting, so that a named pipe or device in its place cannot stall the
+        // start.
+        QByteArray bytes;
+        FileProblem problem = FileProblem::None;
+        if (!ReadRegularTextFile(path, kMaxIconBytes, bytes, &problem)) {
+            number = problem == FileProblem::Missing ? kErrFileNotFound : kErrInvalidPicture;
+            description =
+                problem == FileProblem::Missing
+                    ? QStringLiteral("File not found: ") + path
+                    : QString::fromLatin1(FileProblemText(problem)) + QStringLiteral(": ") + path;
         } else {
-            QImageReader reader(path);
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer, "ico");
             const QImage image = reader.read();
             if (image.isNull()) {
                 number = kErrInvalidPicture;

@@ -4,6 +4,7 @@
 
 #include "common/Registry.h"
 #include "picturebox/format/FormatRegistry.h"
+#include "tests/support/WithoutFileCapabilities.h"
 #include "viewer/desktop/DesktopAssociations.h"
 #include "viewer/desktop/DesktopExec.h"
 #include "viewer/desktop/MimeAppsList.h"
@@ -15,7 +16,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace orv::viewer {
 namespace {
@@ -299,6 +302,59 @@ TEST_F(DesktopProjection, UnwritableFolderIsReported) {
     UpdateAssociationRows(rows, appFolder);
     EXPECT_TRUE(ProjectDesktopAssociations().startsWith(QStringLiteral("Could not write ")));
     EXPECT_FALSE(QFileInfo::exists(MimeAppsListPath()));
+}
+
+// A list that is there but cannot be read holds other programs' defaults that the viewer
+// cannot see: it is named and left as it is, never replaced by the viewer's lines alone.
+TEST_F(DesktopProjection, AListThatCannotBeReadIsLeftAloneAndNamed) {
+    std::vector<FileAssociationRow> rows = ReadAssociationRows(formats, appFolder);
+    rows[0].Checked = true;
+    UpdateAssociationRows(rows, appFolder);
+    const QString list = MimeAppsListPath();
+    const QByteArray local = QFile::encodeName(list);
+    const QByteArray theirs = "[Default Applications]\nimage/png=eog.desktop\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(list)); }, "Not a regular file", S_IFDIR},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(local.constData(), 0600), 0); },
+         "Not a regular file", S_IFIFO},
+        {"an unreadable file",
+         [&] {
+             WriteAll(list, theirs);
+             ASSERT_EQ(::chmod(local.constData(), 0200), 0);
+         },
+         "No permission to read the file", S_IFREG},
+    };
+    for (const Case& c : cases) {
+        QDir(list).removeRecursively();
+        QFile::remove(list);
+        c.make();
+        QString error;
+        {
+            const testing::WithoutFileCapabilities unprivileged;
+            if (c.type == S_IFREG && QFile(list).open(QIODevice::ReadOnly)) {
+                continue; // the file stays readable for this user
+            }
+            error = ProjectDesktopAssociations();
+        }
+        EXPECT_EQ(error, QStringLiteral("Could not read ") + list + QStringLiteral(": ") +
+                             QLatin1String(c.reason) +
+                             QStringLiteral(". It was left as it is, and the default "
+                                            "applications were not changed."))
+            << c.what;
+        struct stat info {};
+        ASSERT_EQ(::lstat(local.constData(), &info), 0) << c.what;
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.what;
+        if (c.type == S_IFREG) {
+            ASSERT_EQ(::chmod(local.constData(), 0600), 0);
+            EXPECT_EQ(ReadAll(list), theirs);
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QProcess>
@@ -15,6 +16,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace orv::viewer {
 namespace {
@@ -81,6 +85,30 @@ TEST_F(ViewerTest, MissingIconEndsStartUpWithItsMessageAndWritesNoSettings) {
     EXPECT_TRUE(dialogs.Calls()[0].text.startsWith(QStringLiteral("Error loading graphics!\r\n[")));
     EXPECT_TRUE(dialogs.Calls()[0].text.endsWith(QStringLiteral("\r\nCode 53]")));
     EXPECT_FALSE(QFile::exists(SettingsFilePath(kProgramTitle)));
+}
+
+TEST_F(ViewerTest, AnIconThatIsNotARegularFileEndsStartUpWithoutWaitingOnIt) {
+    // A named pipe nobody writes to would stall the start; a folder cannot be read either.
+    const QString icon = programDir.filePath(QStringLiteral("icons/magnify.ico"));
+    const QString original = icon + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(icon, original));
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(icon).constData(), 0600) == 0; }},
+        {"a folder", [&] { return QDir().mkdir(icon); }},
+    };
+    for (const auto& [what, make] : cases) {
+        ASSERT_TRUE(make()) << what;
+        dialogs.ClearCalls();
+        auto window = Start(QString());
+        EXPECT_FALSE(window) << what;
+        ASSERT_EQ(dialogs.Calls().size(), 1) << what;
+        EXPECT_EQ(dialogs.Calls()[0].text,
+                  QStringLiteral("Error loading graphics!\r\n[Not a regular file: ") + icon +
+                      QStringLiteral("\r\nCode 481]"))
+            << what;
+        EXPECT_FALSE(QFile::exists(SettingsFilePath(kProgramTitle))) << what;
+        ASSERT_TRUE(QFile::remove(icon) || QDir().rmdir(icon)) << what;
+    }
 }
 
 TEST_F(ViewerTest, SettingsDefaultsAndRoundTripAtExit) {

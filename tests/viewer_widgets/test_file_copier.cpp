@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace orv::viewer {
@@ -145,6 +146,20 @@ TEST_F(CopyEngineTest, MissingSourceAndExistingTargetAreRefusedWithoutChanges) {
     EXPECT_EQ(Read(Path("src.bin")), Pattern(10));
     EXPECT_EQ(engine.CopyFile(Path("src.bin"), Path("dst.bin"), 0, true), CopyDiskError);
     EXPECT_TRUE(Leftovers().isEmpty());
+}
+
+TEST_F(CopyEngineTest, ASourceThatIsNotARegularFileIsRefusedAtOnce) {
+    // A named pipe nobody writes to would stall the copy; a device would give an empty or an
+    // endless "copy". Either is refused, the old target kept and nothing left behind.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("device.png")));
+    for (const char* source : {"device.png", "pipe.png"}) {
+        Write(Path("dst.png"), "old");
+        EXPECT_EQ(engine.CopyFile(Path(source), Path("dst.png"), 16384, true), CopyDiskError)
+            << source;
+        EXPECT_EQ(Read(Path("dst.png")), QByteArray("old")) << source;
+        EXPECT_TRUE(Leftovers().isEmpty()) << source;
+    }
 }
 
 TEST_F(CopyEngineTest, CancelInTheFirstBlockRemovesTheCopyAndKeepsTheOldTarget) {

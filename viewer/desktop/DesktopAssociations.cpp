@@ -1,5 +1,6 @@
 #include "viewer/desktop/DesktopAssociations.h"
 
+#include "common/Files.h"
 #include "common/Registry.h"
 #include "viewer/desktop/DesktopEntry.h"
 #include "viewer/desktop/DesktopExec.h"
@@ -87,15 +88,12 @@ Projection ReadProjection() {
     return projection;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Replaces the file with content in one step unless it holds content already. Sets changed
-// when the file was written; "" or what failed.
+// when the file was written; "" or what failed. The files written so are the viewer's own, so
+// one that cannot be read (a named pipe, say, which is read without waiting) is replaced.
 QString WriteIfDifferent(const QString& path, const QByteArray& content, bool& changed) {
-    if (QFileInfo::exists(path) && ReadAll(path) == content) {
+    if (QByteArray current;
+        ReadRegularTextFile(path, kTextFileMaxBytes, current) && current == content) {
         return QString();
     }
     QSaveFile out(path);
@@ -152,7 +150,19 @@ struct Memory {
 
 QString ProjectDefaults(const QStringList& mimeTypes) {
     const QString path = MimeAppsListPath();
-    MimeAppsList list(ReadAll(path));
+    // The list holds the other programs' and the user's defaults: one that is there but cannot
+    // be read (no permission, a folder, a named pipe, too large) is left alone rather than
+    // replaced by a list of the viewer's lines only.
+    QByteArray text;
+    FileProblem problem = FileProblem::None;
+    if (!ReadRegularTextFile(path, kTextFileMaxBytes, text, &problem) &&
+        problem != FileProblem::Missing) {
+        return QStringLiteral("Could not read ") + QDir::toNativeSeparators(path) +
+               QStringLiteral(": ") + QString::fromLatin1(FileProblemText(problem)) +
+               QStringLiteral(". It was left as it is, and the default applications were not "
+                              "changed.");
+    }
+    MimeAppsList list(text);
     const QStringList remembered = RegSubKeyNames(HKEY_CURRENT_USER, kMemoryKey);
     const auto isRemembered = [&](const QString& type) {
         return remembered.contains(type, Qt::CaseInsensitive);

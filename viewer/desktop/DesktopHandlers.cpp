@@ -1,7 +1,8 @@
 #include "viewer/desktop/DesktopHandlers.h"
 
+#include "common/Files.h"
+
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -11,12 +12,13 @@ namespace {
 // Desktop entries and lists are small; anything larger is not one.
 constexpr qint64 kMaxEntryBytes = 1024 * 1024;
 
+// A named pipe or device among them is skipped without waiting on it.
 QStringList ReadLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxEntryBytes) {
+    QByteArray text;
+    if (!ReadRegularTextFile(path, kMaxEntryBytes, text)) {
         return {};
     }
-    return QString::fromUtf8(file.readAll()).split(u'\n');
+    return QString::fromUtf8(text).split(u'\n');
 }
 
 QStringList ListValue(const QString& value) {

@@ -3,6 +3,7 @@
 #include "common/Files.h"
 #include "common/Format.h"
 #include "common/Paths.h"
+#include "common/core/RegularFile.h"
 #include "common/core/Rounding.h"
 
 #include <QFile>
@@ -152,8 +153,19 @@ int32_t FileCopyEngine::CopyBlocks(const QString& Src, const QString& Dst,
     if (BufferSizeInBytes < 1) {
         return fail();
     }
+    // Only a regular file is copied: a named pipe would stall the copy until a writer came,
+    // and a device has no end or no size, so neither gives a copy of a file.
+    FileProblem problem = FileProblem::None;
+    const int fd = OpenRegularFile(QFile::encodeName(Src).constData(), problem);
+    if (fd < 0) {
+        return fail();
+    }
+    if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail();
+    }
     tempCreated = OpenTemporary(Dst, temp);
-    if (!tempCreated || !source.open(QIODevice::ReadOnly)) {
+    if (!tempCreated) {
         return fail();
     }
     const qint64 size = source.size();

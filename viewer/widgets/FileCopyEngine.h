@@ -52,7 +52,8 @@ public:
     // existing Dst stays until the complete copy is renamed over it, so a cancel or failure
     // leaves it as it was; without OvrWrite an existing Dst gives CopyTargetExists. Dst is
     // never the source itself (that gives CopyDiskError and changes nothing), and the finished
-    // copy never replaces a file that appeared at Dst meanwhile.
+    // copy never replaces a file that appeared at Dst meanwhile. A source that is not a
+    // regular file (a named pipe, a device) gives CopyDiskError at once, without a target.
     int32_t CopyFile(const QString& Src, const QString& Dst, int32_t BufferSizeInBytes,
                      bool OvrWrite);
     // Moves Src to Dst: a rename on the same file system, else a block copy as above and then
