@@ -1,5 +1,6 @@
 #include "picturebox/control/PictureSaver.h"
 
+#include "common/core/RegularFile.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/PngExifChunk.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -177,10 +179,27 @@ void SettleTemporary(int slot, bool created) {
     }
 }
 
+// The process's file-creation mask, read from /proc/self/status: setting the mask to learn it
+// would change it for a moment under the batch tool's other saving threads. Where the kernel
+// does not tell, the strictest mask stands in, so that a new file is never more open than the
+// user asked for.
 mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    constexpr mode_t kStrictest = 077;
+    std::string status;
+    FileProblem problem = FileProblem::None;
+    if (!ReadRegularFile("/proc/self/status", 1 << 16, status, problem)) {
+        return kStrictest;
+    }
+    const size_t at = status.find("\nUmask:");
+    if (at == std::string::npos) {
+        return kStrictest;
+    }
+    char* end = nullptr;
+    const unsigned long mask = std::strtoul(status.c_str() + at + 7, &end, 8);
+    if (end == status.c_str() + at + 7 || mask > 0777) {
+        return kStrictest;
+    }
+    return static_cast<mode_t>(mask);
 }
 
 // One replacement of a target file: the temporary file beside it, written through its
@@ -188,7 +207,9 @@ mode_t CurrentUmask() {
 // replacement that is not committed removes its temporary file.
 class Replacement {
 public:
-    Replacement(const QString& path, const PictureSaver::WriteBytes& write) : m_write(write) {
+    Replacement(const QString& path, const PictureSaver::WriteBytes& write,
+                const PictureSaver::TemporaryNumber& number)
+        : m_write(write), m_number(number) {
         // A link is followed, so that the file it points to is replaced and the link stays.
         const QFileInfo info(path);
         const QString finalPath =
@@ -215,8 +236,7 @@ public:
         int error = 0;
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             const QByteArray candidate =
-                folder + '.' + name.left(40) + '.' +
-                QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+                folder + '.' + name.left(40) + '.' + QByteArray::number(m_number(), 16) + ".tmp";
             m_slot = ClaimTemporary(candidate);
             // Private until it is complete; its final mode is set through the descriptor.
             m_fd = ::open(candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -338,6 +358,7 @@ private:
     }
 
     const PictureSaver::WriteBytes& m_write;
+    const PictureSaver::TemporaryNumber& m_number;
     QByteArray m_target;
     QByteArray m_temporary;
     struct stat m_existing {};
@@ -441,7 +462,8 @@ SaveResult Written(Replacement& replacement, bool encoderOk, int32_t format) {
 } // namespace
 
 PictureSaver::PictureSaver()
-    : m_write([](int fd, const void* data, size_t size) { return ::write(fd, data, size); }) {}
+    : m_write([](int fd, const void* data, size_t size) { return ::write(fd, data, size); }),
+      m_number([] { return QRandomGenerator::global()->generate(); }) {}
 
 int32_t PictureSaver::FormatFor(const QString& path, int32_t fifType) {
     if (fifType != -1) {
@@ -474,7 +496,7 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
         if (metadata != nullptr) {
             AttachMetadata(image24.get(), *metadata);
         }
-        Replacement replacement(path, m_write);
+        Replacement replacement(path, m_write, m_number);
         SaveResult failure;
         if (!replacement.Begin(failure, format)) {
             return failure;
@@ -511,7 +533,7 @@ SaveResult PictureSaver::CopyFile(const QString& source, const QString& path,
     if (in < 0) {
         return Failure(kErrSaveFailed, SystemReason(errno), modFreeImage::kFlagCritical, format);
     }
-    Replacement replacement(path, m_write);
+    Replacement replacement(path, m_write, m_number);
     SaveResult failure;
     if (!replacement.Begin(failure, format)) {
         ::close(in);

@@ -53,6 +53,10 @@ public:
     // that fails part-way, as a full disk does. It answers as ::write does, errno included.
     using WriteBytes = std::function<ssize_t(int fd, const void* data, size_t size)>;
 
+    // The number that makes a temporary file's name unique (random by default); tests put in
+    // one that names files they prepared.
+    using TemporaryNumber = std::function<uint32_t()>;
+
     PictureSaver();
 
     // The format for a path: fifType unless it is -1, else the extension map; -1 when neither
@@ -73,6 +77,7 @@ public:
     SaveResult CopyFile(const QString& source, const QString& path, int32_t format) const;
 
     void SetWriteBytes(WriteBytes write) { m_write = std::move(write); }
+    void SetTemporaryNumber(TemporaryNumber number) { m_number = std::move(number); }
 
     // Makes SIGINT, SIGTERM and SIGHUP remove a temporary file that is being written before
     // the process ends as the signal would end it (for the batch tool).
@@ -80,6 +85,7 @@ public:
 
 private:
     WriteBytes m_write;
+    TemporaryNumber m_number;
 };
 
 } // namespace orv

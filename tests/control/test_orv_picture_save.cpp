@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
@@ -451,6 +452,66 @@ TEST_F(PictureSave, ReplacingKeepsThePermissionsAndTheLink) {
     ::umask(mask);
     ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(PictureSave, ANewFileGetsTheModeTheUmaskAllows) {
+    const std::pair<mode_t, mode_t> cases[] = {{027, 0640}, {002, 0664}, {077, 0600}};
+    for (const auto& [umask, mode] : cases) {
+        const QString name = QStringLiteral("new%1.png").arg(umask, 3, 8, QLatin1Char('0'));
+        QString path = Path(name);
+        const mode_t saved = ::umask(umask);
+        const bool ok = control.SaveFreeImage(path);
+        ::umask(saved);
+        ASSERT_TRUE(ok) << umask;
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << umask;
+    }
+}
+
+// Links that another user of a shared folder put where the saver's temporary files go: the
+// saver never writes through them, never creates the file a dangling one names, and takes
+// another name instead.
+TEST_F(PictureSave, ALinkAtTheTemporaryNameIsNeverFollowed) {
+    const QString target = Path(QStringLiteral("photo.png"));
+    WriteAll(target, QByteArray("old"));
+    const QString victim = Path(QStringLiteral("private.key"));
+    WriteAll(victim, QByteArray("secret"));
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+    const QString nowhere = Path(QStringLiteral("made-through-a-link"));
+    const QString toVictim = Path(QStringLiteral(".photo.png.a1.tmp"));
+    const QString dangling = Path(QStringLiteral(".photo.png.b2.tmp"));
+    ASSERT_TRUE(QFile::link(victim, toVictim));
+    ASSERT_TRUE(QFile::link(nowhere, dangling));
+    const auto expectLinksUntouched = [&] {
+        EXPECT_EQ(ReadAll(victim), QByteArray("secret"));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+        EXPECT_EQ(QFileInfo(toVictim).symLinkTarget(), victim);
+        EXPECT_EQ(QFileInfo(dangling).symLinkTarget(), nowhere);
+    };
+
+    // The first two names tried are the links; the third is free.
+    const std::vector<uint32_t> numbers = {0xa1, 0xb2, 0xc3};
+    control.Saver().SetTemporaryNumber(
+        [numbers, next = size_t{0}]() mutable { return numbers[std::min(next++, size_t{2})]; });
+    QString path = target;
+    ASSERT_TRUE(control.SaveFreeImage(path));
+    EXPECT_EQ(FreeImage_GetFileType(QFile::encodeName(target).constData(), 0), FIF_PNG);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral(".photo.png.c3.tmp"))));
+    expectLinksUntouched();
+
+    // When every name tried is taken, the save fails and changes nothing.
+    const QByteArray saved = ReadAll(target);
+    control.Saver().SetTemporaryNumber([] { return uint32_t{0xa1}; });
+    control.Invert();
+    EXPECT_FALSE(control.SaveFreeImage(path));
+    EXPECT_EQ(control.LastErrorDescription(), QStringLiteral("Cannot write to the folder \"") +
+                                                  dir.path() + QStringLiteral("\": File exists"));
+    EXPECT_EQ(ReadAll(target), saved);
+    expectLinksUntouched();
 }
 
 TEST_F(PictureSave, ClipboardGetsTheNaturalOrTheDisplayedPicture) {
