@@ -393,6 +393,43 @@ TEST_F(PictureSave, AnEditedPhotoSavedAsPngOrTiffKeepsItsExifWithTheOrientationS
     }
 }
 
+TEST_F(PictureSave, AFullDiskWhileTheExifIsAddedLeavesTheOriginalByteIdentical) {
+    // The EXIF goes in with the last writes: the PNG chunk before the pixel data, the TIFF
+    // directory at the end and its pointer at the start.
+    const QString photo = Path(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(GradientPicture(9, 6).save(photo, "JPEG", 95));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("exiftool"),
+                                {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                 QStringLiteral("-Make=TestCam"), photo}),
+              0);
+    for (const char* suffix : {"png", "tif"}) {
+        const QString target = Path(QStringLiteral("kept.") + QLatin1String(suffix));
+        WriteAll(target, QByteArray("the original bytes"));
+        const FullDisk counting{1 << 30};
+        control.Saver().SetWriteBytes(counting.Layer());
+        ASSERT_TRUE(control.LoadFreeImage(photo, -1, true));
+        control.Invert();
+        QString probe = Path(QStringLiteral("probe.") + QLatin1String(suffix));
+        ASSERT_TRUE(control.SaveFreeImage(probe)) << suffix;
+        ASSERT_TRUE(QFile::remove(probe));
+        const int writes = *counting.calls;
+        for (const int allowed : {writes - 2, writes - 1}) {
+            ASSERT_TRUE(control.LoadFreeImage(photo, -1, true));
+            control.Invert();
+            control.Saver().SetWriteBytes(FullDisk{allowed}.Layer());
+            QString path = target;
+            EXPECT_FALSE(control.SaveFreeImage(path)) << suffix << " " << allowed;
+            EXPECT_EQ(control.LastErrorDescription(), QStringLiteral("Disk full"));
+            EXPECT_EQ(ReadAll(target), QByteArray("the original bytes"))
+                << suffix << " " << allowed;
+            EXPECT_TRUE(QDir(dir.path())
+                            .entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden)
+                            .isEmpty())
+                << suffix << " " << allowed;
+        }
+    }
+}
+
 TEST_F(PictureSave, EveryChangeOfThePictureCountsAsAnEditAndLoadOrSaveClearsIt) {
     QString file = Path(QStringLiteral("base.png"));
     ASSERT_TRUE(control.SaveFreeImage(file));
