@@ -4,6 +4,7 @@
 
 #include "ControlFixtures.h"
 #include "common/testing/ScriptedDialogService.h"
+#include "tests/support/WithoutFileCapabilities.h"
 
 #include <FreeImage.h>
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -457,7 +459,8 @@ TEST_F(PictureSave, UnwritableFolderFailsWithoutTouchingTheFile) {
     const QString target = folder + QStringLiteral("/old.png");
     WriteAll(target, QByteArray("old"));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+    const orv::testing::WithoutFileCapabilities asPlainUser;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0) {
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         GTEST_SKIP() << "the folder stays writable for this user";
     }
