@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     orv::SetProgramTitle(orv::viewer::kProgramTitle);
 
     orv::viewer::ViewerEnvironment environment;
+    // First, so that the decoder processes start while the window is built.
+    environment.loader = std::make_shared<orv::PictureLoader>();
     environment.programFolder = orv::AppFolder();
     // The toolkit has taken its own options out of argv by now.
     environment.arguments = ViewerArguments(FileArguments(argc, argv), dde);

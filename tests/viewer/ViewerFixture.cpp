@@ -43,6 +43,7 @@ std::unique_ptr<frmMain> ViewerTest::Start(const QString& commandLine) {
     environment.programFolder = programDir.path();
     environment.commandLine = commandLine;
     environment.workingFolder = picturesDir.path();
+    environment.waitForPictures = waitForPictures;
     return Launch(environment);
 }
 
@@ -51,6 +52,7 @@ std::unique_ptr<frmMain> ViewerTest::StartWithArguments(const QStringList& argum
     environment.programFolder = programDir.path();
     environment.arguments = arguments;
     environment.workingFolder = picturesDir.path();
+    environment.waitForPictures = waitForPictures;
     return Launch(environment);
 }
 
