@@ -138,6 +138,9 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
 frmMain::~frmMain() {
     // A window closed without its exit sequence still gives the cursor back.
     SetCursorHidden(false);
+    // The loader may outlive the window (its starter holds it too).
+    m_loader->Cancel();
+    m_loader->SetDelivery({});
 }
 
 void frmMain::BuildToolbar() {

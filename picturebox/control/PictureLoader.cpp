@@ -52,8 +52,15 @@ void PictureLoader::Post(bool preload, uint64_t ticket, modFreeImage::DecodeResu
 void PictureLoader::Load(const QString& path, const modFreeImage::DecodeOptions& options) {
     const std::optional<DecodeKey> key = KeyFor(path, options);
     m_wantedPath = path;
+    std::optional<modFreeImage::DecodeResult> unclaimed;
+    if (m_unclaimed && key && m_unclaimed->first == *key) {
+        unclaimed = std::move(m_unclaimed->second);
+    }
+    m_unclaimed.reset();
     if (key) {
-        if (std::optional<modFreeImage::DecodeResult> kept = m_cache.Take(*key)) {
+        std::optional<modFreeImage::DecodeResult> kept =
+            unclaimed ? std::move(unclaimed) : m_cache.Take(*key);
+        if (kept) {
             Cancel();
             if (m_waitForDelivery) {
                 Deliver(path, std::move(*kept));
@@ -125,7 +132,13 @@ void PictureLoader::Arrived(bool preload, uint64_t ticket, modFreeImage::DecodeR
     if (done.key && preload) {
         m_preloadTried.push_back(*done.key);
     }
-    if (m_wanted == ticket) {
+    if (m_wanted == ticket && !m_delivery) {
+        m_wanted.reset();
+        if (done.key) {
+            m_unclaimed.emplace(*done.key, std::move(result));
+            emit Preloaded(done.path);
+        }
+    } else if (m_wanted == ticket) {
         m_wanted.reset();
         Deliver(m_wantedPath, std::move(result));
     } else if (preload && done.key && Holds(m_preloadKeys, *done.key) &&

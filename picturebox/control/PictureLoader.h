@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -39,7 +40,9 @@ public:
     void SetDelivery(Delivery delivery) { m_delivery = std::move(delivery); }
 
     // Loads path with options and returns at once; the newer request abandons an older one that
-    // has not arrived yet and the preload in flight (unless that is this very picture).
+    // has not arrived yet and the preload in flight (unless that is this very picture). A
+    // picture that arrives before SetDelivery is kept until a Load of it takes it, so that a
+    // program can send its first request before it builds its window.
     void Load(const QString& path, const modFreeImage::DecodeOptions& options);
     // Abandons the request that has not arrived yet, if any.
     void Cancel();
@@ -74,7 +77,7 @@ public:
 signals:
     // After a requested picture was handed over.
     void Delivered(const QString& path);
-    // After a preloaded picture was kept.
+    // After a preloaded picture, or one that arrived before SetDelivery, was kept.
     void Preloaded(const QString& path);
 
 private:
@@ -100,6 +103,8 @@ private:
     std::optional<InFlight> m_shown;
     std::optional<InFlight> m_preloading;
     std::vector<DecodeKey> m_preloadKeys;
+    // A requested picture that arrived while nobody took deliveries.
+    std::optional<std::pair<DecodeKey, modFreeImage::DecodeResult>> m_unclaimed;
     std::vector<modFreeImage::DecodeOptions> m_preloadOptions; // beside m_preloadKeys
     // Preloads decoded since the last Preload call, kept or not (too large for the budget,
     // failed), so that none is decoded twice.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <utility>
 
 namespace orv::viewer::testing {
 
@@ -44,6 +45,7 @@ std::unique_ptr<frmMain> ViewerTest::Start(const QString& commandLine) {
     environment.commandLine = commandLine;
     environment.workingFolder = picturesDir.path();
     environment.waitForPictures = waitForPictures;
+    environment.loader = std::exchange(startLoader, nullptr);
     return Launch(environment);
 }
 
@@ -53,6 +55,7 @@ std::unique_ptr<frmMain> ViewerTest::StartWithArguments(const QStringList& argum
     environment.arguments = arguments;
     environment.workingFolder = picturesDir.path();
     environment.waitForPictures = waitForPictures;
+    environment.loader = std::exchange(startLoader, nullptr);
     return Launch(environment);
 }
 

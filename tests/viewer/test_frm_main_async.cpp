@@ -6,6 +6,8 @@
 #include "ViewerFixture.h"
 #include "picturebox/sandbox/DecoderProcess.h"
 #include "tests/sandbox/DecoderTestSupport.h"
+#include "viewer/FirstPicture.h"
+#include "viewer/ViewerSettings.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -168,6 +170,30 @@ TEST_F(AsyncViewerTest, PreloadedNeighbourIsShownWithoutADecodeRequest) {
     EXPECT_EQ(window->Picture()->CurrentFile(), second);
     EXPECT_EQ(window->Picture()->OrgPictureWidth(), 10);
     EXPECT_EQ(window->CurrentFilePath, second);
+}
+
+TEST_F(AsyncViewerTest, WindowTakesOverTheFirstPictureRequestedBeforeIt) {
+    const QString first = AddPicture(QStringLiteral("a.png"), 8, 6);
+    // Options the window reads from the settings must be those of the early request.
+    WriteSetting(kSectionGeneral, QStringLiteral("BackColor"), QString::number(0x00336699));
+    WriteBoolSetting(kSectionGeneral, QStringLiteral("ExifRotate"), false);
+    for (const bool arrivedFirst : {false, true}) {
+        SCOPED_TRACE(arrivedFirst ? "arrived before the window" : "still on its way");
+        startLoader = std::make_shared<PictureLoader>();
+        PictureLoader& loader = *startLoader;
+        RequestFirstPicture(loader, {first}, picturesDir.path());
+        ASSERT_EQ(loader.RequestDecodes(), 1);
+        if (arrivedFirst) {
+            QSignalSpy kept(&loader, &PictureLoader::Preloaded);
+            ASSERT_TRUE(kept.wait(20'000));
+        }
+        const std::shared_ptr<PictureLoader> held = startLoader;
+        auto window = StartAndWait(first);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->Picture()->CurrentFile(), first);
+        EXPECT_EQ(window->Picture()->OrgPictureWidth(), 8);
+        EXPECT_EQ(loader.RequestDecodes(), 1);
+    }
 }
 
 } // namespace
