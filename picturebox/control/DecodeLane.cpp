@@ -4,7 +4,8 @@
 
 namespace orv {
 
-DecodeLane::DecodeLane(Done done) : m_done(std::move(done)), m_thread([this] { Run(); }) {}
+DecodeLane::DecodeLane(Done done, sandbox::DecoderLimits limits)
+    : m_done(std::move(done)), m_decoder(std::string(), limits), m_thread([this] { Run(); }) {}
 
 DecodeLane::~DecodeLane() {
     {

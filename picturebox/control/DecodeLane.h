@@ -25,7 +25,7 @@ public:
     // abandoned.
     using Done = std::function<void(uint64_t ticket, modFreeImage::DecodeResult result)>;
 
-    explicit DecodeLane(Done done);
+    explicit DecodeLane(Done done, sandbox::DecoderLimits limits = {});
     // Abandons the decode in flight and waits for the thread.
     ~DecodeLane();
     DecodeLane(const DecodeLane&) = delete;

@@ -8,6 +8,14 @@ namespace orv {
 
 namespace {
 
+// Preloads run below the requested picture and the window's own work.
+constexpr int kPreloadNiceness = 10;
+
+sandbox::DecoderLimits PreloadLimits(sandbox::DecoderLimits limits) {
+    limits.niceness = kPreloadNiceness;
+    return limits;
+}
+
 bool Holds(const std::vector<DecodeKey>& keys, const DecodeKey& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -202,7 +210,7 @@ bool PictureLoader::IsPreloaded(const QString& path,
 
 void PictureLoader::SetLimits(const sandbox::DecoderLimits& limits) {
     m_shownLane->SetLimits(limits);
-    m_preloadLane->SetLimits(limits);
+    m_preloadLane->SetLimits(PreloadLimits(limits));
 }
 
 void PictureLoader::NextPreload() {

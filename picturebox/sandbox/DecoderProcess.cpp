@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -235,6 +236,10 @@ bool DecoderProcess::Spawn(uint64_t memoryLimit) {
         close(ends[0]);
         close(errors[0]);
         return false;
+    }
+    if (m_limits.niceness > 0) {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(pid),
+                    getpriority(PRIO_PROCESS, 0) + m_limits.niceness);
     }
     m_pid = pid;
     m_socket = ends[0];

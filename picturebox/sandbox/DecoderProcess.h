@@ -38,6 +38,8 @@ struct DecoderLimits {
     // it from the request's pixel limit (MemoryLimitForPixels).
     uint64_t memoryLimitBytes = 0;
     int timePerMegapixelMs = 100;
+    // Added to the process's scheduling niceness: background decodes give way to the rest.
+    int niceness = 0;
 };
 
 // What the process needs besides the picture, and what one pixel may take while decoding: the
