@@ -84,6 +84,11 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     WireMenus();
 
     m_file1.Click = [this] { File1_Click(); };
+    m_loader = m_env.loader ? std::move(m_env.loader) : std::make_shared<orv::PictureLoader>();
+    m_loader->SetWaitForDelivery(m_env.waitForPictures);
+    m_loader->SetDelivery([this](const QString& path, modFreeImage::DecodeResult result) {
+        PictureArrived(path, std::move(result));
+    });
 
     connect(m_picture, &orv::OrvPicture::LoadImage, this, &frmMain::PictureLoaded);
     connect(m_picture, &orv::OrvPicture::PictureChanged, this, &frmMain::PictureReplaced);
@@ -133,6 +138,9 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
 frmMain::~frmMain() {
     // A window closed without its exit sequence still gives the cursor back.
     SetCursorHidden(false);
+    // The loader may outlive the window (its starter holds it too).
+    m_loader->Cancel();
+    m_loader->SetDelivery({});
 }
 
 void frmMain::BuildToolbar() {

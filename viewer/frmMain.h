@@ -5,9 +5,11 @@
 // (command line, file list, recent lists, status texts, settings).
 
 #include "picturebox/control/OrvPicture.h"
+#include "picturebox/control/PictureLoader.h"
 #include "scrollbar/ScrollBar.h"
 #include "viewer/CursorIdle.h"
 #include "viewer/FileList.h"
+#include "viewer/Hourglass.h"
 #include "viewer/MenuTree.h"
 #include "viewer/OutsideCommands.h"
 #include "viewer/WindowMessages.h"
@@ -22,6 +24,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace orv::viewer {
 
@@ -33,6 +37,12 @@ struct ViewerEnvironment {
     QStringList arguments;
     QString commandLine;
     QString workingFolder;
+    // The loader of the window's pictures, started before the window so that its decoder
+    // processes get ready meanwhile; none makes the window start its own.
+    std::shared_ptr<orv::PictureLoader> loader;
+    // Navigation waits for each picture before it returns (for tests of the window's other
+    // behaviour); otherwise the window goes on and shows the picture when it arrives.
+    bool waitForPictures = false;
 };
 
 class Ebutton;
@@ -60,6 +70,9 @@ public:
     bool LayoutHold = false;
     bool FullScreenOn = false;
     int32_t SlideInterval = 5000;
+    // The memory preloaded pictures may take, in MiB; below 0: a quarter of the memory
+    // available at start, at most 1 GiB; 0: no preloading.
+    int32_t PreloadMemoryMB = -1;
     bool ListNavigating = false;
     bool ListSelectOnly = false;
     // The repeat memory of the last filter or plug-in command.
@@ -70,6 +83,7 @@ public:
     // ---- Parts of the window (for handlers and tests) ----
     orv::OrvPicture* Picture() const { return m_picture; }
     FileList& File1() { return m_file1; }
+    orv::PictureLoader& Loader() const { return *m_loader; }
     MenuTree& Menus() { return m_menus; }
     QToolBar* Toolbar1() const { return m_toolbar; }
     QToolButton* ToolbarButton(const QString& key) const;
@@ -280,6 +294,17 @@ private:
     void LoadRecentList(const QString& arrayName, const QString& iniFile, const QString& section,
                         bool disableIfUnavailable);
     void RestartSlideTimer();
+    // The full path of the list's entry at index.
+    QString ListEntryPath(int16_t index) const;
+    // A picture of the navigation arrived from the loader (or failed to).
+    void PictureArrived(const QString& path, modFreeImage::DecodeResult result);
+    // After a navigation load: the error or the picture's folder, the zoom, the unlocked view,
+    // and the neighbours preloaded.
+    void ShowLoadOutcome(const QString& path, bool loaded);
+    void FinishLoad();
+    void PreloadNeighbours();
+    // Stops waiting for a picture (another one replaces the shown one at once).
+    void CancelPendingLoad();
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
 
@@ -322,7 +347,12 @@ private:
     bool m_sizing = false;
     QHash<QString, std::function<void()>> m_commands;
     uint32_t m_backColor = 0x8000000C;
-    bool m_clickGuard = false;
+    std::shared_ptr<orv::PictureLoader> m_loader;
+    // While a navigation load waits: the busy pointer, ListNavigating at its request, and the
+    // picture it was approved to replace (an edit made meanwhile is asked about again).
+    std::optional<Hourglass> m_loadBusy;
+    bool m_pendingNavigating = false;
+    qint64 m_approvedSource = 0;
     // The file whose load failed, while its error is shown; empty otherwise.
     QString m_failedFile;
     // Started with /readonly: nothing writes the user's files.

@@ -5,16 +5,21 @@
 #include "common/Files.h"
 #include "common/Paths.h"
 #include "common/TimerUtil.h"
-#include "viewer/Hourglass.h"
+#include "picturebox/control/PictureLoad.h"
 #include "viewer/frmMain.h"
 
-#include <QApplication>
-#include <optional>
+#include <utility>
+#include <vector>
 
 namespace orv::viewer {
 
 void frmMain::SetListFileIndex(bool Execute) {
+    const QString folderBefore = m_file1.Path();
     m_file1.SetPath(FolderOfPath(CurrentFilePath));
+    if (m_file1.Path() != folderBefore) {
+        // The neighbours preloaded in the folder before are no neighbours any more.
+        m_loader->DropPreloads();
+    }
     const int16_t index = m_file1.IndexOf(CurrentFileName);
     if (index >= 0) {
         if (!Execute) {
@@ -34,8 +39,16 @@ void frmMain::OpenFile(const QString& StrPath) {
     SetListFileIndex(true);
 }
 
+QString frmMain::ListEntryPath(int16_t index) const {
+    QString folder = m_file1.Path();
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder + m_file1.List(index);
+}
+
 void frmMain::File1_Click() {
-    if (ListSelectOnly || m_clickGuard) {
+    if (ListSelectOnly) {
         return;
     }
     if (!MayDiscardEdits()) {
@@ -45,35 +58,41 @@ void frmMain::File1_Click() {
         SetListFileIndex(false);
         return;
     }
-    m_clickGuard = true;
-    std::optional<Hourglass> busy(std::in_place, this);
-    QString folder = m_file1.Path();
-    if (!folder.endsWith(QLatin1Char('/'))) {
-        folder += QLatin1Char('/');
-    }
-    const QString path = folder + m_file1.FileName();
+    const QString path = ListEntryPath(m_file1.ListIndex());
     CurrentFilePath = path;
-    m_picture->SetLockUpdate(true);
     if (FileExistsCheck(path)) {
         const int32_t format =
             m_picture->Formats().GetFIFFormatFromExtension(ExtensionOfPath(path, false));
-        QString loadPath = path;
-        if (!m_picture->LoadFreeImage(loadPath, format, QString(), true)) {
-            ShowErrorPic(path);
-        } else {
-            m_lbError->hide();
-            LastFolderPath = FolderOfPath(m_picture->CurrentFile());
+        if (UsesSystemLoader(path)) {
+            CancelPendingLoad();
+            Hourglass busy(this);
+            m_picture->SetLockUpdate(true);
+            QString loadPath = path;
+            ShowLoadOutcome(path, m_picture->LoadFreeImage(loadPath, format, QString(), true));
+            return;
         }
-    } else {
-        busy.reset();
-        MsgBox(QStringLiteral("Error opening picture,file no longer exist!\r\nFile list is now "
-                              "refreshed!"),
-               kMbExclamation);
-        busy.emplace(this);
+        // The window goes on while the picture is decoded; a newer request replaces this one.
+        m_approvedSource = m_picture->GetPicture().cacheKey();
+        m_pendingNavigating = ListNavigating;
+        if (!m_loadBusy) {
+            m_loadBusy.emplace(this);
+        }
+        m_loader->Load(path, m_picture->DecodeOptionsFor(format));
+        return;
+    }
+    CancelPendingLoad();
+    m_picture->SetLockUpdate(true);
+    MsgBox(QStringLiteral("Error opening picture,file no longer exist!\r\nFile list is now "
+                          "refreshed!"),
+           kMbExclamation);
+    {
+        Hourglass busy(this);
         m_file1.Refresh();
         if (m_file1.ListCount() > 0) {
-            // The guard is still set, so this selection loads nothing.
+            // Only the selection moves; the entry is not loaded.
+            ListSelectOnly = true;
             m_file1.SetListIndex(0);
+            ListSelectOnly = false;
         } else {
             m_failedFile.clear();
             m_picture->SetPicture(QImage());
@@ -81,14 +100,68 @@ void frmMain::File1_Click() {
         }
         PictureLoaded(QString(), -1);
     }
+    FinishLoad();
+}
+
+void frmMain::PictureArrived(const QString& path, modFreeImage::DecodeResult result) {
+    m_loadBusy.reset();
+    if (m_picture->Edited() && m_picture->GetPicture().cacheKey() != m_approvedSource &&
+        !MayDiscardEdits()) {
+        // The picture was edited while the new one was on its way, and the edits stay.
+        CurrentFilePath = m_picture->CurrentFile();
+        CurrentFileName = FileNameOfPath(CurrentFilePath);
+        SetListFileIndex(false);
+        return;
+    }
+    // The picture's events see the navigation state of the request they answer.
+    const bool navigating = std::exchange(ListNavigating, m_pendingNavigating);
+    m_picture->SetLockUpdate(true);
+    ShowLoadOutcome(path, m_picture->InstallDecoded(path, std::move(result), true));
+    ListNavigating = navigating;
+}
+
+void frmMain::ShowLoadOutcome(const QString& path, bool loaded) {
+    if (!loaded) {
+        ShowErrorPic(path);
+    } else {
+        m_lbError->hide();
+        LastFolderPath = FolderOfPath(m_picture->CurrentFile());
+    }
+    FinishLoad();
+    PreloadNeighbours();
+}
+
+void frmMain::FinishLoad() {
     if (IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
         SetAutoZoom();
     }
     if (!StartupLock) {
         m_picture->SetLockUpdate(false);
     }
-    busy.reset();
-    m_clickGuard = false;
+}
+
+void frmMain::CancelPendingLoad() {
+    m_loader->Cancel();
+    m_loadBusy.reset();
+}
+
+void frmMain::PreloadNeighbours() {
+    const int16_t count = m_file1.ListCount();
+    const int16_t index = m_file1.ListIndex();
+    std::vector<orv::PictureLoader::PreloadItem> neighbours;
+    if (index >= 0 && count >= 2) {
+        // Next first: it is the likelier step, and the slide show's.
+        for (const int16_t neighbour : {static_cast<int16_t>((index + 1) % count),
+                                        static_cast<int16_t>((index + count - 1) % count)}) {
+            const QString path = ListEntryPath(neighbour);
+            if (!UsesSystemLoader(path) && (neighbours.empty() || neighbours[0].path != path)) {
+                const int32_t format =
+                    m_picture->Formats().GetFIFFormatFromExtension(ExtensionOfPath(path, false));
+                neighbours.push_back({path, m_picture->DecodeOptionsFor(format)});
+            }
+        }
+    }
+    m_loader->Preload(neighbours);
 }
 
 void frmMain::ShowNext() {
@@ -143,6 +216,7 @@ void frmMain::mnuOpen_Click() {
     if (!MayDiscardEdits()) {
         return;
     }
+    CancelPendingLoad();
     m_picture->SetLockUpdate(true);
     QString path;
     const bool ok = m_picture->LoadFreeImage(path, -1, LastFolderPath);
@@ -152,6 +226,7 @@ void frmMain::mnuOpen_Click() {
             m_lbError->hide();
         }
         SetListFileIndex(false);
+        PreloadNeighbours();
     } else if (m_picture->LastErrorCode() != 32755) {
         MsgBox(QStringLiteral("Unable to load picture.\r\n") + m_picture->LastErrorDescription() +
                    QStringLiteral("\r\nCode ") + QString::number(m_picture->LastErrorCode()) +
@@ -166,7 +241,6 @@ void frmMain::mnuOpen_Click() {
     if (!StartupLock) {
         m_picture->SetLockUpdate(false);
     }
-    QCoreApplication::processEvents();
 }
 
 } // namespace orv::viewer

@@ -169,6 +169,9 @@ void frmMain::ApplyGeneralSettings() {
     check("mnuExifRotate", "ExifRotate", true);
     m_picture->SetExifRotate(IsChecked(QStringLiteral("mnuExifRotate")));
     SlideInterval = ReadLongSetting(kSectionGeneral, QStringLiteral("SlideInterval"), 5000);
+    PreloadMemoryMB = ReadLongSetting(kSectionGeneral, QStringLiteral("PreloadMemoryMB"), -1);
+    m_loader->SetPreloadBudget(PreloadMemoryMB < 0 ? DefaultPreloadBudget()
+                                                   : static_cast<uint64_t>(PreloadMemoryMB) << 20);
     check("mnuShowInfoBar", "ShowInfoBar", true);
     check("mnuRecentFilesDisUnav", "mnuRecentFilesDisUnav", false);
     check("mnuRecentFolderDisUnav", "mnuRecentFolderDisUnav", false);
@@ -336,6 +339,8 @@ void frmMain::Form_Unload() {
     WriteSetting(kSectionGeneral, QStringLiteral("ZH"), QString::number(ResizeValues.ZH));
     WriteSetting(kSectionGeneral, QStringLiteral("ZW"), QString::number(ResizeValues.ZW));
     WriteSetting(kSectionGeneral, QStringLiteral("SlideInterval"), QString::number(SlideInterval));
+    WriteSetting(kSectionGeneral, QStringLiteral("PreloadMemoryMB"),
+                 QString::number(PreloadMemoryMB));
     mark("ShowInfoBar", "mnuShowInfoBar");
     WriteSetting(kSectionGeneral, QStringLiteral("BackColor"),
                  QString::number(static_cast<int32_t>(m_backColor)));

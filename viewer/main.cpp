@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/VersionOption.h"
 #include "viewer/CommandLine.h"
+#include "viewer/FirstPicture.h"
 #include "viewer/OutsideCommands.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/frmMain.h"
@@ -74,10 +75,15 @@ int main(int argc, char** argv) {
     orv::SetProgramTitle(orv::viewer::kProgramTitle);
 
     orv::viewer::ViewerEnvironment environment;
+    // First, so that the decoder processes start, and decode the first picture, while the
+    // window is built.
+    environment.loader = std::make_shared<orv::PictureLoader>();
     environment.programFolder = orv::AppFolder();
     // The toolkit has taken its own options out of argv by now.
     environment.arguments = ViewerArguments(FileArguments(argc, argv), dde);
     environment.workingFolder = QDir::currentPath();
+    orv::viewer::RequestFirstPicture(*environment.loader, environment.arguments,
+                                     environment.workingFolder);
 
     orv::viewer::frmMain window(environment);
     if (!window.Form_Load()) {

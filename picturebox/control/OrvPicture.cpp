@@ -91,10 +91,23 @@ bool OrvPicture::LoadFreeImage(QString& StrFilePath, int32_t ForceType, QString 
     if (!m_noLoadingHourGlass) {
         BeginBusy();
     }
-    QCoreApplication::processEvents();
-
     int32_t format = -1;
     const bool ok = m_document.LoadWithFreeImage(StrFilePath, ForceType, format);
+    return FinishFreeImageLoad(ok, format, DoNotRender);
+}
+
+modFreeImage::DecodeOptions OrvPicture::DecodeOptionsFor(int32_t ForceType) const {
+    return m_document.DecodeOptionsFor(ForceType);
+}
+
+bool OrvPicture::InstallDecoded(const QString& path, modFreeImage::DecodeResult result,
+                                bool DoNotRender) {
+    int32_t format = -1;
+    const bool ok = m_document.InstallDecoded(path, std::move(result), format);
+    return FinishFreeImageLoad(ok, format, DoNotRender);
+}
+
+bool OrvPicture::FinishFreeImageLoad(bool ok, int32_t format, bool DoNotRender) {
     if (ok) {
         m_geometry.Offset(0, 0);
         if (m_geometry.AutoSize()) {

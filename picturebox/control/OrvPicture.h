@@ -53,6 +53,13 @@ public:
     bool LoadFreeImage(QString& StrFilePath, int32_t ForceType = -1, QString InitDir = {},
                        bool DoNotRender = false);
     bool LoadFreeImage(const QString& path, int32_t ForceType = -1, bool DoNotRender = false);
+    // The decode options LoadFreeImage would use now for ForceType (an asynchronous load sends
+    // them along with its request).
+    modFreeImage::DecodeOptions DecodeOptionsFor(int32_t ForceType) const;
+    // Takes a decode of path made elsewhere (an asynchronous load) as LoadFreeImage takes its
+    // own: the same result, error properties and events in the same order.
+    bool InstallDecoded(const QString& path, modFreeImage::DecodeResult result,
+                        bool DoNotRender = false);
     bool LoadOlePicture(QString& StrFilePath, QString InitDir = {}, bool DoNotRender = false);
     Picture GetPicture() const { return m_document.Source(); }
     void SetPicture(const Picture& picture);
@@ -363,6 +370,8 @@ private:
     void ResizeToPicture();
     void BeginBusy();
     void EndBusy();
+    // What follows a FreeImage decode, whether made here or elsewhere: the view and the events.
+    bool FinishFreeImageLoad(bool ok, int32_t format, bool DoNotRender);
     void ContainerResized();
     void OnInitTimer();
     void OnUpdateTimer();

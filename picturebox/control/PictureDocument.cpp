@@ -70,18 +70,35 @@ void PictureDocument::SetLastError(int32_t code, const QString& description, int
     m_lastErrorFlag = flag;
 }
 
+modFreeImage::DecodeOptions PictureDocument::DecodeOptionsFor(int32_t forceType) const {
+    modFreeImage::DecodeOptions options;
+    options.forceType = forceType;
+    options.jpegFlags = JpegLoadQuality;
+    options.maxPixels = MaxLoadPixels;
+    options.backColor = BackColorRgb;
+    options.applyOrientation = ExifRotate;
+    return options;
+}
+
 bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
                                         int32_t& usedFormat) {
     try {
-        modFreeImage::DecodeOptions options;
-        options.forceType = forceType;
-        options.jpegFlags = JpegLoadQuality;
-        options.maxPixels = MaxLoadPixels;
-        options.backColor = BackColorRgb;
-        options.applyOrientation = ExifRotate;
         // Decoded in the decoder process: a file that crashes or hangs it is an error here.
-        modFreeImage::DecodeResult result =
-            sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(), options);
+        return InstallDecoded(
+            path,
+            sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(),
+                                                DecodeOptionsFor(forceType)),
+            usedFormat);
+    } catch (const std::exception&) {
+        SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
+                     modFreeImage::kFlagCritical);
+        return false;
+    }
+}
+
+bool PictureDocument::InstallDecoded(const QString& path, modFreeImage::DecodeResult result,
+                                     int32_t& usedFormat) {
+    try {
         if (!result.Ok()) {
             SetLastError(result.errorCode, QString::fromStdString(result.errorDescription),
                          result.errorFlag);

@@ -77,6 +77,14 @@ public:
     // format decoded with. On failure only the error properties change.
     bool LoadWithFreeImage(const QString& path, int32_t forceType, int32_t& usedFormat);
 
+    // The decode options LoadWithFreeImage uses with these settings.
+    modFreeImage::DecodeOptions DecodeOptionsFor(int32_t forceType) const;
+
+    // Takes a decode of path made elsewhere (with DecodeOptionsFor's options) as
+    // LoadWithFreeImage takes its own: the same outcome, error properties and usedFormat.
+    bool InstallDecoded(const QString& path, modFreeImage::DecodeResult result,
+                        int32_t& usedFormat);
+
     // Loads through the system picture loader (BMP, ICO, CUR, GIF, JPEG). A WMF file, or a file
     // that does not exist or cannot be read, sets the loader's run-time error (flag 16) and
     // changes nothing else. The extension check is the caller's.

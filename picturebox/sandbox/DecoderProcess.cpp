@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -236,6 +237,10 @@ bool DecoderProcess::Spawn(uint64_t memoryLimit) {
         close(errors[0]);
         return false;
     }
+    if (m_limits.niceness > 0) {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(pid),
+                    getpriority(PRIO_PROCESS, 0) + m_limits.niceness);
+    }
     m_pid = pid;
     m_socket = ends[0];
     m_errors = errors[0];
@@ -310,8 +315,22 @@ modFreeImage::DecodeResult DecoderProcess::Unsafe(const char* text) {
     return Failure(modFreeImage::kErrConvertBitmap, text, modFreeImage::kFlagWarning);
 }
 
+bool DecoderProcess::SetBusy(pid_t pid, const std::atomic<bool>* abandoned) {
+    const std::lock_guard lock(m_cancelMutex);
+    m_busyPid = pid;
+    return abandoned == nullptr || !abandoned->load();
+}
+
+void DecoderProcess::Cancel() {
+    const std::lock_guard lock(m_cancelMutex);
+    if (m_busyPid > 0) {
+        kill(m_busyPid, SIGKILL);
+    }
+}
+
 modFreeImage::DecodeResult DecoderProcess::DecodeFile(const std::string& path,
-                                                      const modFreeImage::DecodeOptions& options) {
+                                                      const modFreeImage::DecodeOptions& options,
+                                                      const std::atomic<bool>* abandoned) {
     const std::lock_guard lock(m_mutex);
     if (path.size() > kMaxMessage - sizeof(DecodeRequest)) {
         return Failure(modFreeImage::kErrConvertBitmap, modFreeImage::kTextConvertBitmap,
@@ -327,7 +346,8 @@ modFreeImage::DecodeResult DecoderProcess::DecodeFile(const std::string& path,
     // The memory of the last freed picture goes along to be decoded into again; it comes back
     // to the pool whenever the reply does not hand it out as the new picture.
     SharedBlock offered = TakePooledBlock();
-    modFreeImage::DecodeResult result = Exchange(file, path, options, offered);
+    modFreeImage::DecodeResult result = Exchange(file, path, options, offered, abandoned);
+    SetBusy(0, nullptr);
     close(file);
     if (offered.fd >= 0) {
         ReturnPooledBlock(offered);
@@ -341,13 +361,24 @@ modFreeImage::DecodeResult DecoderProcess::DecodeFile(const std::string& path,
 
 modFreeImage::DecodeResult DecoderProcess::Exchange(int file, const std::string& path,
                                                     const modFreeImage::DecodeOptions& options,
-                                                    SharedBlock& offered) {
+                                                    SharedBlock& offered,
+                                                    const std::atomic<bool>* abandoned) {
     const uint64_t memoryLimit = MemoryLimitFor(options.maxPixels);
+    const auto send = [&] {
+        if (!EnsureReady(memoryLimit)) {
+            return false;
+        }
+        if (!SetBusy(m_pid, abandoned)) {
+            kill(m_pid, SIGKILL);
+        }
+        return SendRequest(file, path, options, offered);
+    };
     // One retry with a fresh process when the one kept ready has gone meanwhile.
-    bool sent = EnsureReady(memoryLimit) && SendRequest(file, path, options, offered);
-    if (!sent && m_pid > 0) {
+    bool sent = send();
+    if (!sent && m_pid > 0 && (abandoned == nullptr || !abandoned->load())) {
+        SetBusy(0, nullptr);
         Retire();
-        sent = EnsureReady(memoryLimit) && SendRequest(file, path, options, offered);
+        sent = send();
     }
     if (!sent) {
         return Unsafe(kTextUnsafeStart);

@@ -13,6 +13,7 @@
 #include "picturebox/sandbox/DecoderProtocol.h"
 #include "picturebox/sandbox/SharedPixels.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -37,6 +38,8 @@ struct DecoderLimits {
     // it from the request's pixel limit (MemoryLimitForPixels).
     uint64_t memoryLimitBytes = 0;
     int timePerMegapixelMs = 100;
+    // Added to the process's scheduling niceness: background decodes give way to the rest.
+    int niceness = 0;
 };
 
 // What the process needs besides the picture, and what one pixel may take while decoding: the
@@ -64,8 +67,16 @@ public:
 
     // Decodes the file at path as modFreeImage::DecodeFile does, in the decoder process. The
     // pixels of a success live in memory shared with the process (no copy).
+    // abandoned, when given, is a flag another thread may set and then call Cancel: the decode
+    // ends at once with the crash text, and its result means nothing.
     modFreeImage::DecodeResult DecodeFile(const std::string& path,
-                                          const modFreeImage::DecodeOptions& options);
+                                          const modFreeImage::DecodeOptions& options,
+                                          const std::atomic<bool>* abandoned = nullptr);
+
+    // Kills the process of the decode in flight, if any, from any thread and without waiting
+    // for that decode. Set the decode's abandoned flag first, so that a decode about to send
+    // its request sees it.
+    void Cancel();
 
     // The protections of the running process (starting it when needed); no bits when it
     // cannot be started.
@@ -102,10 +113,17 @@ private:
     // One request and its reply; offered is emptied when the reply hands it out as the pixels.
     modFreeImage::DecodeResult Exchange(int file, const std::string& path,
                                         const modFreeImage::DecodeOptions& options,
-                                        SharedBlock& offered);
+                                        SharedBlock& offered, const std::atomic<bool>* abandoned);
     modFreeImage::DecodeResult Unsafe(const char* text);
+    // Marks the process as the one a decode waits for (pid 0: none); false when the decode was
+    // abandoned meanwhile.
+    bool SetBusy(pid_t pid, const std::atomic<bool>* abandoned);
 
     std::mutex m_mutex;
+    // Guards m_busyPid only, so that Cancel never waits for a decode; the process is not
+    // collected while it is marked busy, so its pid cannot have been reused when Cancel kills.
+    std::mutex m_cancelMutex;
+    pid_t m_busyPid = 0;
     std::string m_helperPath;
     DecoderLimits m_limits;
     pid_t m_pid = 0;

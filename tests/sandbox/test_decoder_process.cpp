@@ -12,6 +12,8 @@
 #include "tests/picturebox/support/TempFolder.h"
 
 #include <FreeImage.h>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <set>
@@ -26,6 +29,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orv {
@@ -357,6 +361,27 @@ TEST_F(DecoderProcessTest, CrashHangAndRunawayAllocationAreContained) {
         EXPECT_TRUE(next.Ok()) << next.errorDescription;
         EXPECT_NE(m_decoder.ProcessId(), before);
     }
+}
+
+// Another thread ends a hanging decode at once, without waiting for the time limit (here three
+// times the wait below); the process after it decodes as usual.
+TEST_F(DecoderProcessTest, CancelFromAnotherThreadEndsAHangingDecode) {
+    setenv(sandbox::kTestHooksVariable, "1", 1);
+    sandbox::DecoderProcess decoder(testing::DecoderProgram(), {60'000, testing::kTestMemoryLimit});
+    const std::string hanging =
+        WriteFile("loop.png", std::string(sandbox::kTestHookPrefix) + "loop");
+    std::atomic<bool> abandoned{false};
+    std::promise<DecodeResult> finished;
+    std::thread worker([&] { finished.set_value(decoder.DecodeFile(hanging, {}, &abandoned)); });
+    abandoned = true;
+    decoder.Cancel();
+    std::future<DecodeResult> result = finished.get_future();
+    const bool ended = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    worker.join();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(result.get().Ok());
+    const DecodeResult next = decoder.DecodeFile(WriteFixture("png24"), {});
+    EXPECT_TRUE(next.Ok()) << next.errorDescription;
 }
 
 // Without the test variable a hook file is an ordinary file of unknown content.

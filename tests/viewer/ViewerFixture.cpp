@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <utility>
 
 namespace orv::viewer::testing {
 
@@ -43,6 +44,8 @@ std::unique_ptr<frmMain> ViewerTest::Start(const QString& commandLine) {
     environment.programFolder = programDir.path();
     environment.commandLine = commandLine;
     environment.workingFolder = picturesDir.path();
+    environment.waitForPictures = waitForPictures;
+    environment.loader = std::exchange(startLoader, nullptr);
     return Launch(environment);
 }
 
@@ -51,6 +54,8 @@ std::unique_ptr<frmMain> ViewerTest::StartWithArguments(const QStringList& argum
     environment.programFolder = programDir.path();
     environment.arguments = arguments;
     environment.workingFolder = picturesDir.path();
+    environment.waitForPictures = waitForPictures;
+    environment.loader = std::exchange(startLoader, nullptr);
     return Launch(environment);
 }
 

@@ -22,6 +22,11 @@ protected:
     // The same, on an argument vector as the program passes it.
     std::unique_ptr<frmMain> StartWithArguments(const QStringList& arguments);
 
+    // Windows started from now on wait for each picture as it is requested (the tests of
+    // the asynchronous loading turn this off).
+    bool waitForPictures = true;
+    // The loader of the next window started; none makes the window start its own.
+    std::shared_ptr<PictureLoader> startLoader;
     QTemporaryDir programDir;
     QTemporaryDir picturesDir;
     ScriptedDialogService dialogs;
