@@ -58,8 +58,12 @@ struct CodecOutput {
 // Each returns true with the pixels in out, or false with out.reason (or out.tooLarge) set.
 // Memory that cannot be had throws std::bad_alloc.
 bool DecodeWebp(const CodecInput& in, CodecOutput& out);
-// JPEG through libjpeg-turbo, with the pixels and metadata of FreeImage's JPEG loader.
+// JPEG through libjpeg-turbo, with the pixels and metadata of FreeImage's JPEG loader for the
+// load flags JPEG_FAST, JPEG_ACCURATE and JPEG_GREYSCALE (JpegTakesFlags).
 bool DecodeJpeg(const CodecInput& in, CodecOutput& out);
+// False for the JPEG load flags that only FreeImage's loader knows (JPEG_CMYK keeps CMYK as
+// CMYK; the upper 16 bits ask for a size), which leave the file to it.
+bool JpegTakesFlags(int32_t jpegFlags);
 bool DecodeHeif(const CodecInput& in, CodecOutput& out);
 bool DecodeJxl(const CodecInput& in, CodecOutput& out);
 bool DecodeWithQt(const CodecInput& in, CodecOutput& out);

@@ -1,8 +1,7 @@
 // JPEG through libjpeg-turbo, straight into the picture's BGRX memory. It decodes with the
 // settings FreeImage's JPEG loader uses for the same load flags (the same library underneath),
 // so the pixels are the bytes the FreeImage path gave, without its 24-bit bitmap and the
-// conversion pass after it. Load options that only FreeImage's loader knows (CMYK kept as CMYK,
-// a size in the upper bits) are refused here and left to it.
+// conversion pass after it.
 //
 // A file that ends early decodes as libjpeg makes it (as with FreeImage before): the rows it
 // could read, the rest grey, with libjpeg's warning as the last message. An error of the
@@ -287,11 +286,11 @@ bool Run(Decompressor& d, const CodecInput& in, CodecOutput& out) {
 
 } // namespace
 
+bool JpegTakesFlags(int32_t jpegFlags) {
+    return (jpegFlags & JPEG_CMYK) == 0 && (jpegFlags >> 16) == 0;
+}
+
 bool DecodeJpeg(const CodecInput& in, CodecOutput& out) {
-    if ((in.jpegFlags & JPEG_CMYK) != 0 || (in.jpegFlags >> 16) != 0) {
-        out.reason = "load options for FreeImage's loader";
-        return false;
-    }
     Decompressor decompressor;
     if (!Run(decompressor, in, out)) {
         out.pixels = PixelBuffer();

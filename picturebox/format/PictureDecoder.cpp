@@ -149,10 +149,10 @@ std::string FormatName(int32_t fif) {
 using CodecDecoder = bool (*)(const format::CodecInput&, format::CodecOutput&);
 
 // The codec library that decodes a format before FreeImage tries; nullptr for FreeImage alone.
-CodecDecoder CodecOf(int32_t fif) {
+CodecDecoder CodecOf(int32_t fif, const DecodeOptions& options) {
     switch (fif) {
     case format::kFifJpeg:
-        return format::DecodeJpeg;
+        return format::JpegTakesFlags(options.jpegFlags) ? format::DecodeJpeg : nullptr;
     case format::kFifWebp:
         return format::DecodeWebp;
     case format::kFifHeif:
@@ -328,7 +328,7 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
 // The format's own codec library, then FreeImage.
 Attempt TryFormat(Source& source, int32_t fif, const DecodeOptions& options) {
     std::string reason;
-    if (const CodecDecoder decode = CodecOf(fif)) {
+    if (const CodecDecoder decode = CodecOf(fif, options)) {
         Attempt codec = TryCodec(decode, source, fif, options);
         if (codec.result) {
             return codec;
@@ -336,8 +336,10 @@ Attempt TryFormat(Source& source, int32_t fif, const DecodeOptions& options) {
         reason = std::move(codec.reason);
     }
     Attempt freeImage = TryFreeImage(source, fif, options);
-    if (!freeImage.result && !reason.empty()) {
-        // The codec library's reason is the one that tells about the file.
+    // The codec library's reason is the one that tells about the file. A JPEG keeps the reason
+    // FreeImage's loader gives, as before the JPEG decoder came: both run libjpeg, but FreeImage
+    // reads on past a marker libjpeg calls unknown and names the fault it meets after it.
+    if (!freeImage.result && !reason.empty() && fif != format::kFifJpeg) {
         freeImage.reason = std::move(reason);
     }
     return freeImage;

@@ -34,12 +34,15 @@ struct FreeImageDecode {
     format::PixelBuffer pixels;
     int32_t bitsPerPixel = 0;
     format::MetadataBlocks metadata;
+    // The first message of the load, and the latest (the reason of a refusal).
     std::string message;
+    std::string latest;
 };
 
 FreeImageDecode DecodeWithFreeImage(const std::vector<uint8_t>& bytes, int flags) {
     const modFreeImage::Session session;
     modFreeImage::ClearLastMessage();
+    modFreeImage::TakeLatestMessage();
     FreeImageDecode decoded;
     FIMEMORY* memory =
         FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
@@ -52,6 +55,7 @@ FreeImageDecode DecodeWithFreeImage(const std::vector<uint8_t>& bytes, int flags
     }
     FreeImage_CloseMemory(memory);
     decoded.message = modFreeImage::LastMessage();
+    decoded.latest = modFreeImage::TakeLatestMessage();
     return decoded;
 }
 
@@ -188,12 +192,12 @@ TEST_F(JpegDecoder, DamagedFiles) {
         if (result.Ok()) {
             EXPECT_FALSE(result.pixels.Empty());
         } else {
-            EXPECT_EQ(result.errorCode, 170);
-            EXPECT_TRUE(result.errorDescription.starts_with(
-                "Unable to convert bitmap to DIP section (JPEG: "))
-                << result.errorDescription;
-            // The JPEG decoder's refusal leaves the file to FreeImage, which refused it too.
+            // The JPEG decoder's refusal leaves the file to FreeImage, which refused it too,
+            // and the message is the one FreeImage's refusal gave.
             EXPECT_TRUE(freeImage.pixels.Empty());
+            EXPECT_EQ(result.errorCode, 170);
+            EXPECT_EQ(result.errorDescription,
+                      "Unable to convert bitmap to DIP section (JPEG: " + freeImage.latest + ")");
         }
     }
 }
