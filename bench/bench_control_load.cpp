@@ -1,10 +1,12 @@
 // Loading a 24-megapixel JPEG: through the picture control (LoadFreeImage without drawing, which
 // decodes in the decoder process), through the decoder in-process and in the decoder process,
-// and through a bare FreeImage_Load with the same flags, in the same run, so that each overhead
-// is a ratio that holds on a noisy machine. The decoder process runs each picture in a fresh
-// process; its cost is measured for that JPEG and for a small PNG (where it weighs most), with
-// pictures back to back (the next process is still starting) and with the time a viewer shows a
-// picture between them (the next process is ready), and the start of a process alone.
+// and through a bare libjpeg-turbo decode and a bare FreeImage_Load with the same settings, in
+// the same run, so that each overhead is a ratio that holds on a noisy machine. The decode at
+// 1/4 size (for a view of 1500 x 1000) is measured beside the full one. The decoder process runs
+// each picture in a fresh process; its cost is measured for that JPEG and for a small PNG (where it
+// weighs most), with pictures back to back (the next process is still starting) and with the time a
+// viewer shows a picture between them (the next process is ready), and the start of a process
+// alone.
 
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/format/PictureDecoder.h"
@@ -16,9 +18,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <jpeglib.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -94,7 +100,8 @@ BENCHMARK(BM_DecoderOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 // back in shared memory; its cost over BM_DecoderOnly is the price of containment. Back to back,
 // every picture waits for its process to start; with showMs between pictures (not timed), the
 // process started after the last picture is ready when the next is asked for.
-void DecodeInProcess(benchmark::State& state, int showMs) {
+void DecodeInProcess(benchmark::State& state, int showMs,
+                     const orv::modFreeImage::DecodeOptions& options = {}) {
     const std::string path = PictureOf(state);
     orv::sandbox::DecoderProcess& decoder = orv::sandbox::SharedDecoder();
     if (decoder.Protections().magic != orv::sandbox::kHelloMagic) {
@@ -102,7 +109,7 @@ void DecodeInProcess(benchmark::State& state, int showMs) {
         return;
     }
     for (auto _ : state) {
-        orv::modFreeImage::DecodeResult result = decoder.DecodeFile(path, {});
+        orv::modFreeImage::DecodeResult result = decoder.DecodeFile(path, options);
         if (!result.Ok()) {
             state.SkipWithError("decode failed");
             break;
@@ -130,6 +137,15 @@ BENCHMARK(BM_DecoderProcessShownBetween)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The large JPEG for a view of 1500 x 1000: decoded at 1/4 of its size.
+void BM_DecoderProcessQuarterScale(benchmark::State& state) {
+    orv::modFreeImage::DecodeOptions options;
+    options.neededWidth = 1500;
+    options.neededHeight = 1000;
+    DecodeInProcess(state, 200, options);
+}
+BENCHMARK(BM_DecoderProcessQuarterScale)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Starting a decoder process until it has confined itself and said hello, and ending it.
 void BM_DecoderStart(benchmark::State& state) {
     orv::sandbox::DecoderProcess decoder;
@@ -152,6 +168,37 @@ void BM_BareFreeImageLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareFreeImageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// libjpeg-turbo alone with the decoder's settings (accurate DCT, fancy upsampling): the file
+// read into memory and decoded to 24-bit RGB in a buffer kept from one decode to the next.
+void BM_BareLibjpegTurbo(benchmark::State& state) {
+    const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+    std::vector<unsigned char> pixels;
+    for (auto _ : state) {
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        std::vector<unsigned char> bytes(static_cast<size_t>(file.tellg()));
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, bytes.data(), bytes.size());
+        jpeg_read_header(&info, TRUE);
+        jpeg_start_decompress(&info);
+        const size_t stride = size_t{info.output_width} * info.output_components;
+        pixels.resize(stride * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels.data() + stride * info.output_scanline;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_BareLibjpegTurbo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
