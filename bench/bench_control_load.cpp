@@ -2,7 +2,8 @@
 // decodes in the decoder process), through the decoder in-process and in the decoder process,
 // and through a bare libjpeg-turbo decode and a bare FreeImage_Load with the same settings, in
 // the same run, so that each overhead is a ratio that holds on a noisy machine. The decode at
-// 1/4 size (for a view of 1500 x 1000) is measured beside the full one. The decoder process runs
+// 1/4 size (for a view of 1500 x 1000) is measured beside the full one, and a 24-megapixel PNG
+// against bare libpng and FreeImage. The decoder process runs
 // each picture in a fresh process; its cost is measured for that JPEG and for a small PNG (where it
 // weighs most), with pictures back to back (the next process is still starting) and with the time a
 // viewer shows a picture between them (the next process is ready), and the start of a process
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <jpeglib.h>
+#include <png.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,10 +32,23 @@ namespace {
 
 QString g_jpegPath;
 QString g_smallPngPath;
+QString g_largePngPath;
 
-// The picture of a decoder benchmark's argument: 0 the large JPEG, 1 the small PNG.
+// The picture of a benchmark's argument: 0 the large JPEG, 1 the small PNG, 2 the large PNG.
 std::string PictureOf(const benchmark::State& state) {
-    return QFile::encodeName(state.range(0) == 0 ? g_jpegPath : g_smallPngPath).toStdString();
+    const QString& path = state.range(0) == 0   ? g_jpegPath
+                          : state.range(0) == 1 ? g_smallPngPath
+                                                : g_largePngPath;
+    return QFile::encodeName(path).toStdString();
+}
+
+// The whole file in memory.
+std::vector<unsigned char> ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(static_cast<size_t>(file.tellg()));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // A 640 x 480 PNG.
@@ -53,8 +68,8 @@ bool WriteSmallPng(const QString& path) {
     return ok;
 }
 
-// A 6000 x 4000 picture with detail everywhere, written as a quality-90 JPEG.
-bool WriteLargeJpeg(const QString& path) {
+// A 6000 x 4000 picture with detail everywhere, written as a quality-90 JPEG or a PNG.
+bool WriteLarge(const QString& path, FREE_IMAGE_FORMAT format) {
     FIBITMAP* dib = FreeImage_Allocate(6000, 4000, 24);
     if (dib == nullptr) {
         return false;
@@ -67,7 +82,8 @@ bool WriteLargeJpeg(const QString& path) {
             row[x * 3 + 2] = static_cast<BYTE>(x + y);
         }
     }
-    const bool ok = FreeImage_Save(FIF_JPEG, dib, QFile::encodeName(path).constData(), 90) != 0;
+    const bool ok = FreeImage_Save(format, dib, QFile::encodeName(path).constData(),
+                                   format == FIF_JPEG ? 90 : PNG_Z_BEST_SPEED) != 0;
     FreeImage_Unload(dib);
     return ok;
 }
@@ -94,7 +110,7 @@ void BM_DecoderOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(result.pixels.Data());
     }
 }
-BENCHMARK(BM_DecoderOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecoderOnly)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same decode in the decoder process, a fresh one for each picture, with the pixels handed
 // back in shared memory; its cost over BM_DecoderOnly is the price of containment. Back to back,
@@ -134,6 +150,7 @@ void BM_DecoderProcessShownBetween(benchmark::State& state) {
 BENCHMARK(BM_DecoderProcessShownBetween)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -160,14 +177,16 @@ void BM_DecoderStart(benchmark::State& state) {
 BENCHMARK(BM_DecoderStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareFreeImageLoad(benchmark::State& state) {
-    const QByteArray path = QFile::encodeName(g_jpegPath);
+    const std::string path = PictureOf(state);
+    const bool jpeg = state.range(0) == 0;
     for (auto _ : state) {
-        FIBITMAP* dib = FreeImage_Load(FIF_JPEG, path.constData(), JPEG_ACCURATE);
+        FIBITMAP* dib =
+            FreeImage_Load(jpeg ? FIF_JPEG : FIF_PNG, path.c_str(), jpeg ? JPEG_ACCURATE : 0);
         benchmark::DoNotOptimize(dib);
         FreeImage_Unload(dib);
     }
 }
-BENCHMARK(BM_BareFreeImageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFreeImageLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // libjpeg-turbo alone with the decoder's settings (accurate DCT, fancy upsampling): the file
 // read into memory and decoded to 24-bit RGB in a buffer kept from one decode to the next.
@@ -175,11 +194,7 @@ void BM_BareLibjpegTurbo(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_jpegPath).toStdString();
     std::vector<unsigned char> pixels;
     for (auto _ : state) {
-        std::ifstream file(path, std::ios::binary | std::ios::ate);
-        std::vector<unsigned char> bytes(static_cast<size_t>(file.tellg()));
-        file.seekg(0);
-        file.read(reinterpret_cast<char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        const std::vector<unsigned char> bytes = ReadWhole(path);
         jpeg_decompress_struct info{};
         jpeg_error_mgr errors{};
         info.err = jpeg_std_error(&errors);
@@ -200,6 +215,27 @@ void BM_BareLibjpegTurbo(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLibjpegTurbo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// libpng alone: the large PNG read into memory and decoded to 24-bit RGB in a buffer kept from
+// one decode to the next.
+void BM_BareLibpng(benchmark::State& state) {
+    const std::string path = QFile::encodeName(g_largePngPath).toStdString();
+    std::vector<unsigned char> pixels;
+    for (auto _ : state) {
+        const std::vector<unsigned char> bytes = ReadWhole(path);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+            state.SkipWithError("libpng refused the file");
+            break;
+        }
+        image.format = PNG_FORMAT_RGB;
+        pixels.resize(PNG_IMAGE_SIZE(image));
+        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_BareLibpng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -208,7 +244,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     g_jpegPath = dir.filePath(QStringLiteral("large.jpg"));
     g_smallPngPath = dir.filePath(QStringLiteral("small.png"));
-    if (!dir.isValid() || !WriteLargeJpeg(g_jpegPath) || !WriteSmallPng(g_smallPngPath)) {
+    g_largePngPath = dir.filePath(QStringLiteral("large.png"));
+    if (!dir.isValid() || !WriteLarge(g_jpegPath, FIF_JPEG) ||
+        !WriteLarge(g_largePngPath, FIF_PNG) || !WriteSmallPng(g_smallPngPath)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,7 @@
 #pragma once
-// The decoders of the formats that maintained codec libraries read (JPEG, WebP, HEIF and AVIF,
-// JPEG XL), and Qt's image readers as the last resort: each takes the whole file in memory and
-// writes the picture straight into the control's top-down BGRX layout, with transparent pixels
+// The decoders of the formats that maintained codec libraries read (JPEG, PNG, WebP, HEIF and
+// AVIF, JPEG XL), and Qt's image readers as the last resort: each takes the whole file in memory
+// and writes the picture straight into the control's top-down BGRX layout, with transparent pixels
 // composited over the background colour.
 
 #include "picturebox/format/PictureMetadata.h"
@@ -39,6 +39,11 @@ struct CodecInput {
 struct CodecOutput {
     PixelBuffer pixels;
     int32_t sourceBitsPerPixel = 0;
+    // FreeImage's image type (FREE_IMAGE_TYPE) of the same picture: 1 (FIT_BITMAP) unless a
+    // decoder says otherwise.
+    int32_t sourceImageType = 1;
+    // Whether the picture had transparent pixels, for the decoders that tell (PNG).
+    bool transparent = false;
     // The ICC colour profile the file embeds, for the conversion to sRGB; empty when none.
     std::vector<uint8_t> iccProfile;
     // Why the decoder refused the file, in the words of its library.
@@ -58,6 +63,9 @@ struct CodecOutput {
 // Each returns true with the pixels in out, or false with out.reason (or out.tooLarge) set.
 // Memory that cannot be had throws std::bad_alloc.
 bool DecodeWebp(const CodecInput& in, CodecOutput& out);
+// PNG through libpng, with the pixels and metadata of the FreeImage path (see PngDecoder.cpp
+// for the files it leaves to FreeImage).
+bool DecodePng(const CodecInput& in, CodecOutput& out);
 // JPEG through libjpeg-turbo, with the pixels and metadata of FreeImage's JPEG loader for the
 // load flags JPEG_FAST, JPEG_ACCURATE and JPEG_GREYSCALE (JpegTakesFlags).
 bool DecodeJpeg(const CodecInput& in, CodecOutput& out);

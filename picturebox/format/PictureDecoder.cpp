@@ -153,6 +153,8 @@ CodecDecoder CodecOf(int32_t fif, const DecodeOptions& options) {
     switch (fif) {
     case format::kFifJpeg:
         return format::JpegTakesFlags(options.jpegFlags) ? format::DecodeJpeg : nullptr;
+    case format::kFifPng:
+        return format::DecodePng;
     case format::kFifWebp:
         return format::DecodeWebp;
     case format::kFifHeif:
@@ -190,7 +192,8 @@ Attempt FromCodec(format::CodecOutput& output, bool decoded, int32_t fif,
         result.pixels = std::move(output.pixels);
         result.format = fif;
         result.sourceBitsPerPixel = output.sourceBitsPerPixel;
-        result.sourceImageType = FIT_BITMAP;
+        result.sourceImageType = output.sourceImageType;
+        result.hasTransparency = output.transparent;
         result.exif = std::move(output.metadata.exif);
         result.icc = std::move(output.metadata.icc);
         result.xmp = std::move(output.metadata.xmp);
@@ -336,10 +339,11 @@ Attempt TryFormat(Source& source, int32_t fif, const DecodeOptions& options) {
         reason = std::move(codec.reason);
     }
     Attempt freeImage = TryFreeImage(source, fif, options);
-    // The codec library's reason is the one that tells about the file. A JPEG keeps the reason
-    // FreeImage's loader gives, as before the JPEG decoder came: both run libjpeg, but FreeImage
-    // reads on past a marker libjpeg calls unknown and names the fault it meets after it.
-    if (!freeImage.result && !reason.empty() && fif != format::kFifJpeg) {
+    // The codec library's reason is the one that tells about the file. JPEG and PNG keep the
+    // reason FreeImage's loader gives, as before their decoders came: both run the same library,
+    // but FreeImage reads on past a JPEG marker libjpeg calls unknown and names the fault it
+    // meets after it.
+    if (!freeImage.result && !reason.empty() && fif != format::kFifJpeg && fif != format::kFifPng) {
         freeImage.reason = std::move(reason);
     }
     return freeImage;
