@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <jpeglib.h>
 #include <png.h>
@@ -111,6 +112,20 @@ void BM_DecoderOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecoderOnly)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The large JPEG decoded in-process for a view of 1500 x 1000: at 1/4 of its size.
+void BM_DecoderOnlyQuarterScale(benchmark::State& state) {
+    orv::modFreeImage::Session session;
+    orv::modFreeImage::DecodeOptions options;
+    options.neededWidth = 1500;
+    options.neededHeight = 1000;
+    const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+    for (auto _ : state) {
+        orv::modFreeImage::DecodeResult result = orv::modFreeImage::DecodeFile(path, options);
+        benchmark::DoNotOptimize(result.pixels.Data());
+    }
+}
+BENCHMARK(BM_DecoderOnlyQuarterScale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same decode in the decoder process, a fresh one for each picture, with the pixels handed
 // back in shared memory; its cost over BM_DecoderOnly is the price of containment. Back to back,
@@ -215,22 +230,34 @@ void BM_BareLibjpegTurbo(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLibjpegTurbo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// libpng alone: the large PNG read into memory and decoded to 24-bit RGB in a buffer kept from
-// one decode to the next.
+// libpng alone: the large PNG read into memory and decoded row by row to 24-bit RGB in a
+// buffer kept from one decode to the next.
 void BM_BareLibpng(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_largePngPath).toStdString();
     std::vector<unsigned char> pixels;
     for (auto _ : state) {
         const std::vector<unsigned char> bytes = ReadWhole(path);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-            state.SkipWithError("libpng refused the file");
-            break;
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        struct Input {
+            const unsigned char* data;
+            size_t offset;
+        } input{bytes.data(), 0};
+        png_set_read_fn(png, &input, [](png_structp p, png_bytep out, size_t count) {
+            auto* in = static_cast<Input*>(png_get_io_ptr(p));
+            std::memcpy(out, in->data + in->offset, count);
+            in->offset += count;
+        });
+        png_read_info(png, info);
+        png_read_update_info(png, info);
+        const size_t stride = png_get_rowbytes(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        pixels.resize(stride * height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, pixels.data() + stride * y, nullptr);
         }
-        image.format = PNG_FORMAT_RGB;
-        pixels.resize(PNG_IMAGE_SIZE(image));
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
