@@ -1,10 +1,13 @@
 // Loading a 24-megapixel JPEG: through the picture control (LoadFreeImage without drawing, which
 // decodes in the decoder process), through the decoder in-process and in the decoder process,
-// and through a bare FreeImage_Load with the same flags, in the same run, so that each overhead
-// is a ratio that holds on a noisy machine. The decoder process runs each picture in a fresh
-// process; its cost is measured for that JPEG and for a small PNG (where it weighs most), with
-// pictures back to back (the next process is still starting) and with the time a viewer shows a
-// picture between them (the next process is ready), and the start of a process alone.
+// and through a bare libjpeg-turbo decode and a bare FreeImage_Load with the same settings, in
+// the same run, so that each overhead is a ratio that holds on a noisy machine. The decode at
+// 1/4 size (for a view of 1500 x 1000) is measured beside the full one, and a 24-megapixel PNG
+// against bare libpng and FreeImage. The decoder process runs
+// each picture in a fresh process; its cost is measured for that JPEG and for a small PNG (where it
+// weighs most), with pictures back to back (the next process is still starting) and with the time a
+// viewer shows a picture between them (the next process is ready), and the start of a process
+// alone.
 
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/format/PictureDecoder.h"
@@ -16,18 +19,37 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <jpeglib.h>
+#include <png.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 QString g_jpegPath;
 QString g_smallPngPath;
+QString g_largePngPath;
 
-// The picture of a decoder benchmark's argument: 0 the large JPEG, 1 the small PNG.
+// The picture of a benchmark's argument: 0 the large JPEG, 1 the small PNG, 2 the large PNG.
 std::string PictureOf(const benchmark::State& state) {
-    return QFile::encodeName(state.range(0) == 0 ? g_jpegPath : g_smallPngPath).toStdString();
+    const QString& path = state.range(0) == 0   ? g_jpegPath
+                          : state.range(0) == 1 ? g_smallPngPath
+                                                : g_largePngPath;
+    return QFile::encodeName(path).toStdString();
+}
+
+// The whole file in memory.
+std::vector<unsigned char> ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(static_cast<size_t>(file.tellg()));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // A 640 x 480 PNG.
@@ -47,8 +69,8 @@ bool WriteSmallPng(const QString& path) {
     return ok;
 }
 
-// A 6000 x 4000 picture with detail everywhere, written as a quality-90 JPEG.
-bool WriteLargeJpeg(const QString& path) {
+// A 6000 x 4000 picture with detail everywhere, written as a quality-90 JPEG or a PNG.
+bool WriteLarge(const QString& path, FREE_IMAGE_FORMAT format) {
     FIBITMAP* dib = FreeImage_Allocate(6000, 4000, 24);
     if (dib == nullptr) {
         return false;
@@ -61,7 +83,8 @@ bool WriteLargeJpeg(const QString& path) {
             row[x * 3 + 2] = static_cast<BYTE>(x + y);
         }
     }
-    const bool ok = FreeImage_Save(FIF_JPEG, dib, QFile::encodeName(path).constData(), 90) != 0;
+    const bool ok = FreeImage_Save(format, dib, QFile::encodeName(path).constData(),
+                                   format == FIF_JPEG ? 90 : PNG_Z_BEST_SPEED) != 0;
     FreeImage_Unload(dib);
     return ok;
 }
@@ -88,13 +111,28 @@ void BM_DecoderOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(result.pixels.Data());
     }
 }
-BENCHMARK(BM_DecoderOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecoderOnly)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The large JPEG decoded in-process for a view of 1500 x 1000: at 1/4 of its size.
+void BM_DecoderOnlyQuarterScale(benchmark::State& state) {
+    orv::modFreeImage::Session session;
+    orv::modFreeImage::DecodeOptions options;
+    options.neededWidth = 1500;
+    options.neededHeight = 1000;
+    const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+    for (auto _ : state) {
+        orv::modFreeImage::DecodeResult result = orv::modFreeImage::DecodeFile(path, options);
+        benchmark::DoNotOptimize(result.pixels.Data());
+    }
+}
+BENCHMARK(BM_DecoderOnlyQuarterScale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same decode in the decoder process, a fresh one for each picture, with the pixels handed
 // back in shared memory; its cost over BM_DecoderOnly is the price of containment. Back to back,
 // every picture waits for its process to start; with showMs between pictures (not timed), the
 // process started after the last picture is ready when the next is asked for.
-void DecodeInProcess(benchmark::State& state, int showMs) {
+void DecodeInProcess(benchmark::State& state, int showMs,
+                     const orv::modFreeImage::DecodeOptions& options = {}) {
     const std::string path = PictureOf(state);
     orv::sandbox::DecoderProcess& decoder = orv::sandbox::SharedDecoder();
     if (decoder.Protections().magic != orv::sandbox::kHelloMagic) {
@@ -102,7 +140,7 @@ void DecodeInProcess(benchmark::State& state, int showMs) {
         return;
     }
     for (auto _ : state) {
-        orv::modFreeImage::DecodeResult result = decoder.DecodeFile(path, {});
+        orv::modFreeImage::DecodeResult result = decoder.DecodeFile(path, options);
         if (!result.Ok()) {
             state.SkipWithError("decode failed");
             break;
@@ -127,8 +165,18 @@ void BM_DecoderProcessShownBetween(benchmark::State& state) {
 BENCHMARK(BM_DecoderProcessShownBetween)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The large JPEG for a view of 1500 x 1000: decoded at 1/4 of its size.
+void BM_DecoderProcessQuarterScale(benchmark::State& state) {
+    orv::modFreeImage::DecodeOptions options;
+    options.neededWidth = 1500;
+    options.neededHeight = 1000;
+    DecodeInProcess(state, 200, options);
+}
+BENCHMARK(BM_DecoderProcessQuarterScale)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Starting a decoder process until it has confined itself and said hello, and ending it.
 void BM_DecoderStart(benchmark::State& state) {
@@ -144,14 +192,76 @@ void BM_DecoderStart(benchmark::State& state) {
 BENCHMARK(BM_DecoderStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareFreeImageLoad(benchmark::State& state) {
-    const QByteArray path = QFile::encodeName(g_jpegPath);
+    const std::string path = PictureOf(state);
+    const bool jpeg = state.range(0) == 0;
     for (auto _ : state) {
-        FIBITMAP* dib = FreeImage_Load(FIF_JPEG, path.constData(), JPEG_ACCURATE);
+        FIBITMAP* dib =
+            FreeImage_Load(jpeg ? FIF_JPEG : FIF_PNG, path.c_str(), jpeg ? JPEG_ACCURATE : 0);
         benchmark::DoNotOptimize(dib);
         FreeImage_Unload(dib);
     }
 }
-BENCHMARK(BM_BareFreeImageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFreeImageLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// libjpeg-turbo alone with the decoder's settings (accurate DCT, fancy upsampling): the file
+// read into memory and decoded to 24-bit RGB in a buffer kept from one decode to the next.
+void BM_BareLibjpegTurbo(benchmark::State& state) {
+    const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+    std::vector<unsigned char> pixels;
+    for (auto _ : state) {
+        const std::vector<unsigned char> bytes = ReadWhole(path);
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, bytes.data(), bytes.size());
+        jpeg_read_header(&info, TRUE);
+        jpeg_start_decompress(&info);
+        const size_t stride = size_t{info.output_width} * info.output_components;
+        pixels.resize(stride * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels.data() + stride * info.output_scanline;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_BareLibjpegTurbo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// libpng alone: the large PNG read into memory and decoded row by row to 24-bit RGB in a
+// buffer kept from one decode to the next.
+void BM_BareLibpng(benchmark::State& state) {
+    const std::string path = QFile::encodeName(g_largePngPath).toStdString();
+    std::vector<unsigned char> pixels;
+    for (auto _ : state) {
+        const std::vector<unsigned char> bytes = ReadWhole(path);
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        struct Input {
+            const unsigned char* data;
+            size_t offset;
+        } input{bytes.data(), 0};
+        png_set_read_fn(png, &input, [](png_structp p, png_bytep out, size_t count) {
+            auto* in = static_cast<Input*>(png_get_io_ptr(p));
+            std::memcpy(out, in->data + in->offset, count);
+            in->offset += count;
+        });
+        png_read_info(png, info);
+        png_read_update_info(png, info);
+        const size_t stride = png_get_rowbytes(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        pixels.resize(stride * height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, pixels.data() + stride * y, nullptr);
+        }
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_BareLibpng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -161,7 +271,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     g_jpegPath = dir.filePath(QStringLiteral("large.jpg"));
     g_smallPngPath = dir.filePath(QStringLiteral("small.png"));
-    if (!dir.isValid() || !WriteLargeJpeg(g_jpegPath) || !WriteSmallPng(g_smallPngPath)) {
+    g_largePngPath = dir.filePath(QStringLiteral("large.png"));
+    if (!dir.isValid() || !WriteLarge(g_jpegPath, FIF_JPEG) ||
+        !WriteLarge(g_largePngPath, FIF_PNG) || !WriteSmallPng(g_smallPngPath)) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

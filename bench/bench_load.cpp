@@ -1,6 +1,6 @@
 // Decoding a 24-megapixel JPEG (6000 x 4000) through the control's decoder (detection, header
-// check, decoding, conversion to BGRX) against a bare FreeImage_Load with the same flags; the
-// difference is the decoder's overhead.
+// check, decoding to BGRX) against a bare FreeImage_Load with the same flags; the difference is
+// the decoder's overhead. The decode at 1/4 size for a smaller view is timed beside it.
 
 #include "picturebox/format/PictureDecoder.h"
 
@@ -62,5 +62,23 @@ void BM_DecodeFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeFile)->Unit(benchmark::kMillisecond);
+
+// The same decode for a view of 1500 x 1000: libjpeg-turbo's scaling to 1/4 of the size.
+void BM_DecodeFileQuarterScale(benchmark::State& state) {
+    const std::string& path = JpegPath();
+    orv::modFreeImage::DecodeOptions options;
+    options.jpegFlags = JPEG_ACCURATE;
+    options.neededWidth = 1500;
+    options.neededHeight = 1000;
+    for (auto _ : state) {
+        orv::modFreeImage::DecodeResult result = orv::modFreeImage::DecodeFile(path, options);
+        if (!result.Ok() || result.scaleDenominator != 4) {
+            state.SkipWithError("no decode at 1/4");
+            break;
+        }
+        benchmark::DoNotOptimize(result.pixels.Data());
+    }
+}
+BENCHMARK(BM_DecodeFileQuarterScale)->Unit(benchmark::kMillisecond);
 
 } // namespace

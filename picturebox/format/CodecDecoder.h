@@ -1,13 +1,15 @@
 #pragma once
-// The decoders of the formats that maintained codec libraries read (WebP, HEIF and AVIF, JPEG
-// XL), and Qt's image readers as the last resort: each takes the whole file in memory and
-// writes the picture straight into the control's top-down BGRX layout, with transparent pixels
+// The decoders of the formats that maintained codec libraries read (JPEG, PNG, WebP, HEIF and
+// AVIF, JPEG XL), and Qt's image readers as the last resort: each takes the whole file in memory
+// and writes the picture straight into the control's top-down BGRX layout, with transparent pixels
 // composited over the background colour.
 
+#include "picturebox/format/PictureMetadata.h"
 #include "picturebox/format/PixelBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,19 +22,40 @@ struct CodecInput {
     int64_t maxPixels = 0;
     // RGB value 0x00BBGGRR that transparent pixels are composited over.
     uint32_t backColor = 0x00FFFFFF;
-    // Applies the rotation and mirroring that the format's own container records.
+    // Applies the rotation and mirroring that the format's own container records (for JPEG:
+    // the picture will be turned by its EXIF orientation after decoding).
     bool applyOrientation = true;
+    // FreeImage's JPEG load flags (JPEG_ACCURATE, JPEG_GREYSCALE, ...), for the JPEG decoder.
+    int32_t jpegFlags = 0;
+    // The box, upright, that the picture will be shown fitted into; a decoder that can decode
+    // smaller (JPEG) may do so down to the size that still fills it. 0: full size.
+    int32_t neededWidth = 0;
+    int32_t neededHeight = 0;
+    // Called with the full size once it is read and within the limit, before the pixels are
+    // allocated, by the decoders that read the header first (JPEG); may be empty.
+    std::function<void(uint64_t width, uint64_t height)> onSize;
 };
 
 struct CodecOutput {
     PixelBuffer pixels;
     int32_t sourceBitsPerPixel = 0;
+    // FreeImage's image type (FREE_IMAGE_TYPE) of the same picture: 1 (FIT_BITMAP) unless a
+    // decoder says otherwise.
+    int32_t sourceImageType = 1;
+    // Whether the picture had transparent pixels, for the decoders that tell (PNG).
+    bool transparent = false;
     // The ICC colour profile the file embeds, for the conversion to sRGB; empty when none.
     std::vector<uint8_t> iccProfile;
     // Why the decoder refused the file, in the words of its library.
     std::string reason;
-    // Set with the size when the picture has more pixels than maxPixels allows.
+    // The metadata blocks a save writes back, for the decoders that read them (JPEG).
+    MetadataBlocks metadata;
+    // 1, or 2, 4 or 8 for a picture decoded at that fraction of its full size.
+    int32_t scaleDenominator = 1;
+    // Set when the picture has more pixels than maxPixels allows.
     bool tooLarge = false;
+    // The full size as the file states it: set with tooLarge, and by the decoders that can
+    // decode smaller than full size.
     uint64_t width = 0;
     uint64_t height = 0;
 };
@@ -40,6 +63,15 @@ struct CodecOutput {
 // Each returns true with the pixels in out, or false with out.reason (or out.tooLarge) set.
 // Memory that cannot be had throws std::bad_alloc.
 bool DecodeWebp(const CodecInput& in, CodecOutput& out);
+// PNG through libpng, with the pixels and metadata of the FreeImage path (see PngDecoder.cpp
+// for the files it leaves to FreeImage).
+bool DecodePng(const CodecInput& in, CodecOutput& out);
+// JPEG through libjpeg-turbo, with the pixels and metadata of FreeImage's JPEG loader for the
+// load flags JPEG_FAST, JPEG_ACCURATE and JPEG_GREYSCALE (JpegTakesFlags).
+bool DecodeJpeg(const CodecInput& in, CodecOutput& out);
+// False for the JPEG load flags that only FreeImage's loader knows (JPEG_CMYK keeps CMYK as
+// CMYK; the upper 16 bits ask for a size), which leave the file to it.
+bool JpegTakesFlags(int32_t jpegFlags);
 bool DecodeHeif(const CodecInput& in, CodecOutput& out);
 bool DecodeJxl(const CodecInput& in, CodecOutput& out);
 bool DecodeWithQt(const CodecInput& in, CodecOutput& out);

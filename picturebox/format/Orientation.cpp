@@ -1,5 +1,6 @@
 #include "picturebox/format/Orientation.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace orv::format {
@@ -142,47 +143,58 @@ PixelBuffer ApplyOrientation(PixelBuffer pixels, int32_t orientation) {
     if (orientation < 2 || orientation > 8 || pixels.Empty()) {
         return pixels;
     }
-    const int32_t width = pixels.Width();
-    const int32_t height = pixels.Height();
+    const std::ptrdiff_t width = pixels.Width();
+    const std::ptrdiff_t height = pixels.Height();
     const bool transposed = orientation >= 5;
-    PixelBuffer out =
-        PixelBuffer::Allocate(transposed ? height : width, transposed ? width : height);
+    PixelBuffer out = PixelBuffer::Allocate(transposed ? pixels.Height() : pixels.Width(),
+                                            transposed ? pixels.Width() : pixels.Height());
+    // The stored pixel that shows at (x, y) once the picture is upright is
+    // in[origin + x * stepX + y * stepY]: the orientation only decides the three numbers.
+    const std::ptrdiff_t last = (height - 1) * width;
+    std::ptrdiff_t origin = 0;
+    std::ptrdiff_t stepX = 1;
+    std::ptrdiff_t stepY = width;
+    switch (orientation) {
+    case 2: // mirrored left to right
+        origin = width - 1;
+        stepX = -1;
+        break;
+    case 3: // turned half round
+        origin = last + width - 1;
+        stepX = -1;
+        stepY = -width;
+        break;
+    case 4: // mirrored top to bottom
+        origin = last;
+        stepY = -width;
+        break;
+    case 5: // transposed
+        stepX = width;
+        stepY = 1;
+        break;
+    case 6: // stored turned a quarter to the left
+        origin = last;
+        stepX = -width;
+        stepY = 1;
+        break;
+    case 7: // transposed the other way
+        origin = last + width - 1;
+        stepX = -width;
+        stepY = -1;
+        break;
+    default: // 8: stored turned a quarter to the right
+        origin = width - 1;
+        stepX = width;
+        stepY = -1;
+        break;
+    }
     const auto* in = reinterpret_cast<const uint32_t*>(pixels.Data());
+    const int32_t outWidth = out.Width();
     for (int32_t y = 0; y < out.Height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(out.Row(y));
-        for (int32_t x = 0; x < out.Width(); ++x) {
-            // The stored pixel that shows at (x, y) once the picture is upright.
-            int32_t sx = x;
-            int32_t sy = y;
-            switch (orientation) {
-            case 2:
-                sx = width - 1 - x;
-                break;
-            case 3:
-                sx = width - 1 - x;
-                sy = height - 1 - y;
-                break;
-            case 4:
-                sy = height - 1 - y;
-                break;
-            case 5:
-                sx = y;
-                sy = x;
-                break;
-            case 6:
-                sx = y;
-                sy = height - 1 - x;
-                break;
-            case 7:
-                sx = width - 1 - y;
-                sy = height - 1 - x;
-                break;
-            default:
-                sx = width - 1 - y;
-                sy = x;
-                break; // 8
-            }
-            row[x] = in[static_cast<size_t>(sy) * width + sx];
+        std::ptrdiff_t index = origin + y * stepY;
+        for (int32_t x = 0; x < outWidth; ++x, index += stepX) {
+            row[x] = in[index];
         }
     }
     return out;

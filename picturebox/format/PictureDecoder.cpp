@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace orv::modFreeImage {
@@ -148,8 +149,12 @@ std::string FormatName(int32_t fif) {
 using CodecDecoder = bool (*)(const format::CodecInput&, format::CodecOutput&);
 
 // The codec library that decodes a format before FreeImage tries; nullptr for FreeImage alone.
-CodecDecoder CodecOf(int32_t fif) {
+CodecDecoder CodecOf(int32_t fif, const DecodeOptions& options) {
     switch (fif) {
+    case format::kFifJpeg:
+        return format::JpegTakesFlags(options.jpegFlags) ? format::DecodeJpeg : nullptr;
+    case format::kFifPng:
+        return format::DecodePng;
     case format::kFifWebp:
         return format::DecodeWebp;
     case format::kFifHeif:
@@ -187,13 +192,33 @@ Attempt FromCodec(format::CodecOutput& output, bool decoded, int32_t fif,
         result.pixels = std::move(output.pixels);
         result.format = fif;
         result.sourceBitsPerPixel = output.sourceBitsPerPixel;
-        result.sourceImageType = FIT_BITMAP;
+        result.sourceImageType = output.sourceImageType;
+        result.hasTransparency = output.transparent;
+        result.exif = std::move(output.metadata.exif);
+        result.icc = std::move(output.metadata.icc);
+        result.xmp = std::move(output.metadata.xmp);
+        result.comment = std::move(output.metadata.comment);
+        result.scaleDenominator = output.scaleDenominator;
+        if (output.scaleDenominator > 1) {
+            result.fullWidth = static_cast<int32_t>(output.width);
+            result.fullHeight = static_cast<int32_t>(output.height);
+        }
         attempt.result = std::move(result);
         attempt.iccProfile = std::move(output.iccProfile);
     } else {
         attempt.reason = output.reason.empty() ? "decoding failed" : output.reason;
     }
     return attempt;
+}
+
+// FreeImage's JPEG flag that turns the picture by its EXIF orientation.
+constexpr int32_t kJpegExifRotate = JPEG_EXIFROTATE;
+
+// Whether a picture of the format is turned upright by the orientation its file records: on
+// request, and for JPEG also by the load flag that asks FreeImage's loader for it.
+bool TurnsUpright(int32_t fif, const DecodeOptions& options) {
+    return options.applyOrientation ||
+           (fif == format::kFifJpeg && (options.jpegFlags & kJpegExifRotate) != 0);
 }
 
 Attempt TryCodec(CodecDecoder decode, Source& source, int32_t fif, const DecodeOptions& options) {
@@ -203,7 +228,11 @@ Attempt TryCodec(CodecDecoder decode, Source& source, int32_t fif, const DecodeO
     input.size = bytes.size();
     input.maxPixels = options.maxPixels;
     input.backColor = options.backColor;
-    input.applyOrientation = options.applyOrientation;
+    input.applyOrientation = TurnsUpright(fif, options);
+    input.jpegFlags = options.jpegFlags;
+    input.neededWidth = options.neededWidth;
+    input.neededHeight = options.neededHeight;
+    input.onSize = options.onSize;
     format::CodecOutput output;
     const bool decoded = decode(input, output);
     return FromCodec(output, decoded, fif, options);
@@ -228,7 +257,8 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
         }
         return refusal;
     };
-    const int flags = fif == format::kFifJpeg ? options.jpegFlags : 0;
+    // The picture is turned upright after decoding (Orient), for every decoder alike.
+    const int flags = fif == format::kFifJpeg ? options.jpegFlags & ~kJpegExifRotate : 0;
     DecodeResult failure;
     // The size is read from the header first (by FreeImage where its loader can, by the input
     // guards otherwise), so that a picture above the limit is refused before its pixels are
@@ -301,7 +331,7 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
 // The format's own codec library, then FreeImage.
 Attempt TryFormat(Source& source, int32_t fif, const DecodeOptions& options) {
     std::string reason;
-    if (const CodecDecoder decode = CodecOf(fif)) {
+    if (const CodecDecoder decode = CodecOf(fif, options)) {
         Attempt codec = TryCodec(decode, source, fif, options);
         if (codec.result) {
             return codec;
@@ -309,19 +339,19 @@ Attempt TryFormat(Source& source, int32_t fif, const DecodeOptions& options) {
         reason = std::move(codec.reason);
     }
     Attempt freeImage = TryFreeImage(source, fif, options);
-    if (!freeImage.result && !reason.empty()) {
-        // The codec library's reason is the one that tells about the file.
+    // The codec library's reason is the one that tells about the file. JPEG and PNG keep the
+    // reason FreeImage's loader gives, as before their decoders came: both run the same library,
+    // but FreeImage reads on past a JPEG marker libjpeg calls unknown and names the fault it
+    // meets after it.
+    if (!freeImage.result && !reason.empty() && fif != format::kFifJpeg && fif != format::kFifPng) {
         freeImage.reason = std::move(reason);
     }
     return freeImage;
 }
 
-// FreeImage's JPEG flag that has it turn the picture by its EXIF orientation itself.
-constexpr int32_t kJpegExifRotate = 0x10;
-
 // Turns a decoded picture upright by the EXIF orientation of its file, for the formats that
-// keep it there and whose decoders leave it to the caller.
-void Orient(DecodeResult& result, Source& source, const DecodeOptions& options);
+// keep it there and whose decoders leave it to the caller; returns the orientation applied.
+int32_t Orient(DecodeResult& result, Source& source, const DecodeOptions& options);
 
 // What every decoder's picture goes through: colours to sRGB, then upright.
 DecodeResult Finish(Attempt& attempt, Source& source, const DecodeOptions& options) {
@@ -333,26 +363,44 @@ DecodeResult Finish(Attempt& attempt, Source& source, const DecodeOptions& optio
                                   attempt.iccProfile.size())) {
             result.icc.clear();
         }
-        Orient(result, source, options);
+        const bool turned = Orient(result, source, options) >= 5;
+        if (result.fullWidth == 0) {
+            result.fullWidth = result.pixels.Width();
+            result.fullHeight = result.pixels.Height();
+        } else if (turned) {
+            std::swap(result.fullWidth, result.fullHeight);
+        }
     }
     return std::move(result);
 }
 
-void Orient(DecodeResult& result, Source& source, const DecodeOptions& options) {
+int32_t Orient(DecodeResult& result, Source& source, const DecodeOptions& options) {
     const int32_t fif = result.format;
     const bool exifFormat = fif == format::kFifJpeg || fif == format::kFifPng ||
                             fif == format::kFifTiff || fif == format::kFifWebp;
-    if (!options.applyOrientation || !exifFormat ||
-        (fif == format::kFifJpeg && (options.jpegFlags & kJpegExifRotate) != 0)) {
-        return;
+    if (!exifFormat || !TurnsUpright(fif, options)) {
+        return 1;
     }
     const std::span<const uint8_t> bytes = source.Bytes();
     const int32_t orientation = format::ExifOrientation(bytes.data(), bytes.size());
     result.pixels = format::ApplyOrientation(std::move(result.pixels), orientation);
+    return orientation;
 }
 
-DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions& options) {
+DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions& requested) {
     const Session session;
+    // The size notice goes out once, even when one decoder reads the size and refuses the file
+    // and the next reads it again.
+    DecodeOptions options = requested;
+    bool sizeSent = false;
+    if (requested.onSize) {
+        options.onSize = [&sizeSent, &requested](uint64_t width, uint64_t height) {
+            if (!sizeSent) {
+                sizeSent = true;
+                requested.onSize(width, height);
+            }
+        };
+    }
     ClearLastMessage();
     try {
         // The forced format (the viewer's choice by extension) first; when it refuses the

@@ -3,8 +3,8 @@
 // and conversion, with no control state inside, so that it can also run in a separate process.
 // Results and error codes are those of the control's FreeImage load.
 //
-// Decoders form a chain: a format's codec library where one is used (WebP, HEIF and AVIF, JPEG
-// XL), then FreeImage, then Qt's image readers; the first that reads the file gives the
+// Decoders form a chain: a format's codec library where one is used (JPEG, WebP, HEIF and
+// AVIF, JPEG XL), then FreeImage, then Qt's image readers; the first that reads the file gives the
 // picture. A file that none reads fails with code 170 and a text naming the format and the
 // reason its decoder gave.
 
@@ -48,6 +48,14 @@ struct DecodeOptions {
     // Turns the picture upright by the orientation its file records: EXIF (JPEG, TIFF, PNG,
     // WebP), the container's transforms (HEIF, AVIF) or the codestream's (JPEG XL).
     bool applyOrientation = true;
+    // The most the view needs: the picture will be shown fitted into neededWidth x
+    // neededHeight pixels (upright). A JPEG may then be decoded at 1/2, 1/4 or 1/8 of its size,
+    // the smallest of them that still fills the box in width or in height, so that fitting it
+    // does not enlarge it; other formats decode at full size. 0 (either of them): full size.
+    // Anything that reads the pixels themselves (editing, saving, copying, 100 % zoom) needs a
+    // full decode.
+    int32_t neededWidth = 0;
+    int32_t neededHeight = 0;
 };
 
 struct DecodeResult {
@@ -69,6 +77,13 @@ struct DecodeResult {
     std::string icc;
     std::string xmp;
     std::string comment;
+    // The size of the full picture (upright, as a full decode gives it), and the fraction of it
+    // that the pixels hold: 1 for full size, or 2, 4 or 8 for a JPEG decoded at 1/2, 1/4 or 1/8
+    // under DecodeOptions::neededWidth and neededHeight. The pixels are then
+    // ceil(fullWidth / scaleDenominator) x ceil(fullHeight / scaleDenominator).
+    int32_t fullWidth = 0;
+    int32_t fullHeight = 0;
+    int32_t scaleDenominator = 1;
 
     bool Ok() const { return errorCode == 0; }
 };

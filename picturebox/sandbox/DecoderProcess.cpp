@@ -298,6 +298,8 @@ bool DecoderProcess::SendRequest(int file, const std::string& path,
     request.maxPixels = options.maxPixels;
     request.backColor = options.backColor;
     request.applyOrientation = options.applyOrientation ? 1 : 0;
+    request.neededWidth = options.neededWidth;
+    request.neededHeight = options.neededHeight;
     request.nameLength = static_cast<uint32_t>(path.size());
     request.hasFile = 1;
     request.hasOfferedBlock = offered.fd >= 0 ? 1 : 0;
@@ -452,6 +454,9 @@ modFreeImage::DecodeResult DecoderProcess::Exchange(int file, const std::string&
     result.sourceBitsPerPixel = reply.sourceBitsPerPixel;
     result.sourceImageType = reply.sourceImageType;
     result.hasTransparency = reply.hasTransparency != 0;
+    result.fullWidth = reply.fullWidth;
+    result.fullHeight = reply.fullHeight;
+    result.scaleDenominator = reply.scaleDenominator;
     const char* block =
         reinterpret_cast<const char*>(message.data()) + sizeof(reply) + reply.descriptionLength;
     std::string* blocks[] = {&result.exif, &result.icc, &result.xmp, &result.comment};

@@ -56,6 +56,9 @@ struct DecodeRequest {
     uint8_t hasOfferedBlock = 0;
     // DecodeOptions::applyOrientation.
     uint8_t applyOrientation = 1;
+    // DecodeOptions::neededWidth and neededHeight: the box the view needs (0: full size).
+    int32_t neededWidth = 0;
+    int32_t neededHeight = 0;
 };
 
 // DecodeReply::errorCode when memory ran out outside the decoder's own handling.
@@ -78,6 +81,10 @@ struct DecodeReply {
     uint32_t hasTransparency = 0;
     // Lengths of the metadata blocks after the description: EXIF, ICC, XMP, comment.
     uint32_t metadataLengths[4] = {};
+    // DecodeResult::fullWidth, fullHeight and scaleDenominator.
+    int32_t fullWidth = 0;
+    int32_t fullHeight = 0;
+    int32_t scaleDenominator = 1;
 };
 
 } // namespace orv::sandbox

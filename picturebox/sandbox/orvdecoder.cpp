@@ -121,6 +121,8 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
         sandbox::SendMessage(sandbox::kChannelFd, &notice, sizeof(notice));
     };
     options.applyOrientation = request.applyOrientation != 0;
+    options.neededWidth = request.neededWidth;
+    options.neededHeight = request.neededHeight;
     modFreeImage::DecodeResult result =
         modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     sandbox::DecodeReply reply;
@@ -143,6 +145,9 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     reply.width = result.pixels.Width();
     reply.height = result.pixels.Height();
     reply.hasTransparency = result.hasTransparency ? 1 : 0;
+    reply.fullWidth = result.fullWidth;
+    reply.fullHeight = result.fullHeight;
+    reply.scaleDenominator = result.scaleDenominator;
     return SendReply(reply, {}, offered ? -1 : pixelsFd, &result);
 }
 

@@ -58,6 +58,9 @@ void ExpectSameResult(const DecodeResult& inProcess, const DecodeResult& contain
     EXPECT_EQ(contained.format, inProcess.format);
     EXPECT_EQ(contained.sourceBitsPerPixel, inProcess.sourceBitsPerPixel);
     EXPECT_EQ(contained.sourceImageType, inProcess.sourceImageType);
+    EXPECT_EQ(contained.fullWidth, inProcess.fullWidth);
+    EXPECT_EQ(contained.fullHeight, inProcess.fullHeight);
+    EXPECT_EQ(contained.scaleDenominator, inProcess.scaleDenominator);
     ASSERT_EQ(contained.pixels.Width(), inProcess.pixels.Width());
     ASSERT_EQ(contained.pixels.Height(), inProcess.pixels.Height());
     if (inProcess.pixels.ByteCount() > 0) {
@@ -247,6 +250,7 @@ TEST_F(DecoderProcessTest, CodecDecodersWorkConfined) {
         {"photo.avif", {"avifenc", "-d", "8", source}},
         {"photo.jxl", {"cjxl", source}},
         {"v5header.bmp", {"convert", source}},
+        {"photo.jpg", {"convert", source}},
     };
     for (const auto& c : cases) {
         const std::string file = m_folder.File(c.file);
@@ -258,6 +262,22 @@ TEST_F(DecoderProcessTest, CodecDecodersWorkConfined) {
         EXPECT_EQ(contained.pixels.Width(), 640);
         ExpectSameResult(modFreeImage::DecodeFile(file, {}), contained, c.file);
     }
+}
+
+// The view's needed size goes along with the request, and the scale and full size come back.
+TEST_F(DecoderProcessTest, ScaledJpegDecode) {
+    const std::string file = m_folder.File("photo.jpg");
+    ASSERT_TRUE(fixtures::RunTool({"convert", "-size", "640x360", "gradient:red-blue", file}));
+    DecodeOptions options;
+    options.neededWidth = 160;
+    options.neededHeight = 160;
+    const DecodeResult contained = m_decoder.DecodeFile(file, options);
+    ASSERT_TRUE(contained.Ok()) << contained.errorDescription;
+    EXPECT_EQ(contained.scaleDenominator, 4);
+    EXPECT_EQ(contained.pixels.Width(), 160);
+    EXPECT_EQ(contained.fullWidth, 640);
+    EXPECT_EQ(contained.fullHeight, 360);
+    ExpectSameResult(modFreeImage::DecodeFile(file, options), contained, "scaled");
 }
 
 TEST_F(DecoderProcessTest, PixelsArriveInSharedMemoryWithoutACopy) {
