@@ -43,6 +43,8 @@ std::optional<DecodeKey> KeyFor(const QString& path, const modFreeImage::DecodeO
     key.maxPixels = options.maxPixels;
     key.backColor = options.backColor;
     key.applyOrientation = options.applyOrientation;
+    key.neededWidth = options.neededWidth;
+    key.neededHeight = options.neededHeight;
     return key;
 }
 

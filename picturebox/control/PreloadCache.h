@@ -23,6 +23,8 @@ struct DecodeKey {
     int64_t maxPixels = 0;
     uint32_t backColor = 0;
     bool applyOrientation = true;
+    int32_t neededWidth = 0;
+    int32_t neededHeight = 0;
 
     bool operator==(const DecodeKey&) const = default;
 };
