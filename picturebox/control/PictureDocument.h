@@ -79,7 +79,9 @@ public:
 
     // Loads through the system picture loader (BMP, ICO, CUR, GIF, JPEG). A WMF file, or a file
     // that does not exist or cannot be read, sets the loader's run-time error (flag 16) and
-    // changes nothing else. The extension check is the caller's.
+    // changes nothing else. The extension check is the caller's. The file is read in the
+    // decoder process; one that crashes, hangs or exhausts it fails with the same code and the
+    // decoder's text saying so.
     bool LoadWithSystemLoader(const QString& path);
 
     // The extensions the system loader accepts, lower case with dot.

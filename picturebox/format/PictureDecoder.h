@@ -48,6 +48,9 @@ struct DecodeOptions {
     // Turns the picture upright by the orientation its file records: EXIF (JPEG, TIFF, PNG,
     // WebP), the container's transforms (HEIF, AVIF) or the codestream's (JPEG XL).
     bool applyOrientation = true;
+    // Decodes as the control's system picture loader does (format/SystemReader.h) instead of
+    // through the chain; maxPixels then only sizes the decoder process's memory.
+    bool systemReader = false;
 };
 
 struct DecodeResult {

@@ -94,6 +94,16 @@ modFreeImage::DecodeResult Failure(int32_t code, std::string description, int32_
 
 } // namespace
 
+bool DecodedUnsafely(const modFreeImage::DecodeResult& result) {
+    for (const char* text :
+         {kTextUnsafeCrash, kTextUnsafeTime, kTextUnsafeMemory, kTextUnsafeStart}) {
+        if (result.errorDescription == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
 DecoderProcess::DecoderProcess(std::string helperPath, DecoderLimits limits)
     : m_helperPath(helperPath.empty() ? DefaultHelperPath() : std::move(helperPath)),
       m_limits(limits) {}
@@ -293,6 +303,7 @@ bool DecoderProcess::SendRequest(int file, const std::string& path,
     request.maxPixels = options.maxPixels;
     request.backColor = options.backColor;
     request.applyOrientation = options.applyOrientation ? 1 : 0;
+    request.systemReader = options.systemReader ? 1 : 0;
     request.nameLength = static_cast<uint32_t>(path.size());
     request.hasFile = 1;
     request.hasOfferedBlock = offered.fd >= 0 ? 1 : 0;

@@ -56,6 +56,8 @@ struct DecodeRequest {
     uint8_t hasOfferedBlock = 0;
     // DecodeOptions::applyOrientation.
     uint8_t applyOrientation = 1;
+    // DecodeOptions::systemReader.
+    uint8_t systemReader = 0;
 };
 
 // DecodeReply::errorCode when memory ran out outside the decoder's own handling.

@@ -5,6 +5,7 @@
 
 #include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/PictureDecoder.h"
+#include "picturebox/format/SystemReader.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/sandbox/Channel.h"
 #include "picturebox/sandbox/Confinement.h"
@@ -121,8 +122,11 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
         sandbox::SendMessage(sandbox::kChannelFd, &notice, sizeof(notice));
     };
     options.applyOrientation = request.applyOrientation != 0;
+    options.systemReader = request.systemReader != 0;
     modFreeImage::DecodeResult result =
-        modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
+        options.systemReader
+            ? format::DecodeWithSystemReader(input.Data(), input.Size(), name, options)
+            : modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     sandbox::DecodeReply reply;
     reply.errorCode = result.errorCode;
     reply.errorFlag = result.errorFlag;

@@ -1,0 +1,26 @@
+#pragma once
+// The control's system picture loader (GIF, ICO, CUR, BMP, JPEG through Qt's image readers),
+// in code that runs in the decoder process: the viewer only receives the finished pixels.
+
+#include "picturebox/format/PictureDecoder.h"
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orv::format {
+
+// The picture in the control's plain RGB32 layout: a picture with an alpha channel is drawn over
+// backColor (0x00BBGGRR), any other converted; an RGB32 picture is returned as it is.
+QImage PlainImage(const QImage& image, uint32_t backColor);
+
+// Reads the picture with Qt's reader of the format the extension of name names, the content
+// deciding when it shows another, and returns it as PlainImage over options.backColor gives it.
+// format is -1 and hasTransparency tells whether the picture had an alpha channel. A picture
+// Qt's reader refuses fails with code 170 and the reader's reason.
+modFreeImage::DecodeResult DecodeWithSystemReader(const uint8_t* data, size_t size,
+                                                  const std::string& name,
+                                                  const modFreeImage::DecodeOptions& options);
+
+} // namespace orv::format
