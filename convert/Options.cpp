@@ -69,6 +69,38 @@ QString SaveableExtensions(const FormatRegistry& registry) {
     return list.join(QStringLiteral(", "));
 }
 
+// The items joined by ", " into lines of at most 80 characters, each indented by two spaces.
+QString WrappedList(const QStringList& items) {
+    QString text;
+    QString line = QStringLiteral(" ");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString item = items[i] + (i + 1 < items.size() ? QStringLiteral(",") : QString());
+        if (line.size() + 1 + item.size() > 80) {
+            text += line + QLatin1Char('\n');
+            line = QStringLiteral(" ");
+        }
+        line += QLatin1Char(' ') + item;
+    }
+    return text + line + QLatin1Char('\n');
+}
+
+// The help's list of the formats read (the registry's format keys with their extensions) and
+// of the extensions written.
+QString FormatsHelp() {
+    const FormatRegistry registry;
+    QStringList read;
+    for (int32_t i = 0; i < registry.FreeImageFormatCount(); ++i) {
+        const FormatRecord& record = registry.Record(i);
+        if (record.CanLoad) {
+            read << record.Format + QStringLiteral(" (") +
+                        record.Extensions.join(QLatin1Char(' ')).toLower() + QLatin1Char(')');
+        }
+    }
+    return QStringLiteral("Formats read:\n") + WrappedList(read) +
+           QStringLiteral("Extensions written:\n") +
+           WrappedList(SaveableExtensions(registry).split(QStringLiteral(", ")));
+}
+
 // Walks the arguments; each option reads its value from "--name=value" or the next argument.
 class Parser {
 public:
@@ -429,54 +461,72 @@ ParseResult ParseOptions(const QStringList& arguments) {
 
 QString HelpText() {
     return QStringLiteral(
-        "Usage: orvconvert [OPTIONS] INPUT... (-o OUTPUT | -d FOLDER [--format EXT])\n"
-        "       orvconvert --info INPUT...\n"
-        "\n"
-        "Loads pictures as the viewer does, applies the operations in the order given, and\n"
-        "saves the result. No window or display is needed.\n"
-        "\n"
-        "Output:\n"
-        "  -o OUTPUT              one input, one output; the format follows OUTPUT's extension\n"
-        "  -d FOLDER              many inputs into FOLDER, each under its own name\n"
-        "  --format EXT           with -d: save in this format (extension), not the input's\n"
-        "  --overwrite            replace existing output files (never done otherwise)\n"
-        "  --quality Q            JPEG quality 1..100 (default 85)\n"
-        "  --threads N            pictures processed in parallel with -d (default: number of\n"
-        "                         cores); with -o, threads for the filter passes\n"
-        "  --info                 print one line per input: path, format key, width x height,\n"
-        "                         file size; takes no output or operations\n"
-        "  --time                 print the duration of each step (load, operations, save)\n"
-        "  -h, --help             show this text\n"
-        "  --version              print the program's name and version\n"
-        "\n"
-        "Operations (applied in the order given; each may be repeated):\n"
-        "  --filter NAME          blur, blurmore, soften, softenmore, sharpen, sharpenmore,\n"
-        "                         unsharp, emboss, median, minimum, maximum\n"
-        "  --kernel FILE          custom convolution kernel: rows of integers forming an odd\n"
-        "                         square; the first row is the kernel's row y = -h (one line\n"
-        "                         below on screen); blank lines and lines starting with # are\n"
-        "                         skipped\n"
-        "  --weight N             divisor of the preceding --kernel (non-zero; default the sum\n"
-        "                         of its cells, or 1 when they sum to 0)\n"
-        "  --grayscale            grey levels\n"
-        "  --bw                   black and white with error diffusion\n"
-        "  --invert               negative\n"
-        "  --lighten[=N]          raise lightness by N percent, -100..100 (default 10)\n"
-        "  --darken[=N]           scale channels by N/255, 0..255 (default 240)\n"
-        "  --noise[=PERCENT]      add random noise to PERCENT of the pixels, 0..100 (default 50)\n"
-        "  --colourise=HUE        tint with HUE (-1..5, the colour strip of the viewer's dialog),\n"
-        "                         each pixel keeping its lightness\n"
-        "  --palette FILE         reduce to the colours of a palette file with error diffusion\n"
-        "  --websafe              the same with the shipped web-safe palette (PAL/216ie.pal)\n"
-        "  --rotate left|right    quarter turn counter-clockwise or clockwise\n"
-        "  --flip h|v|both        mirror left-right, top-bottom or both\n"
-        "  --resample WxH         bilinear resample to W x H pixels\n"
-        "  --fit WxH              resample to the largest size that fits inside W x H, keeping\n"
-        "                         the aspect ratio\n"
-        "\n"
-        "Exit status: 0 success, 1 an operation failed, 2 usage error, 3 a picture could not be\n"
-        "loaded, 4 a picture could not be saved (the lowest of these when several files fail).\n"
-        "A batch goes on after a failed file and reports how many failed.\n");
+               "Usage: orvconvert [OPTIONS] INPUT... (-o OUTPUT | -d FOLDER [--format EXT])\n"
+               "       orvconvert --info INPUT...\n"
+               "\n"
+               "Loads pictures as the viewer does, applies the operations in the order given, and\n"
+               "saves the result. No window or display is needed.\n"
+               "\n"
+               "Output:\n"
+               "  -o OUTPUT              one input, one output; the format follows OUTPUT's "
+               "extension\n"
+               "  -d FOLDER              many inputs into FOLDER, each under its own name\n"
+               "  --format EXT           with -d: save in this format (extension), not the "
+               "input's\n"
+               "  --overwrite            replace existing output files (never done otherwise)\n"
+               "  --quality Q            JPEG quality 1..100 (default 85)\n"
+               "  --threads N            pictures processed in parallel with -d (default: number "
+               "of\n"
+               "                         cores); with -o, threads for the filter passes\n"
+               "  --info                 print one line per input: path, format key, width x "
+               "height,\n"
+               "                         file size; takes no output or operations\n"
+               "  --time                 print the duration of each step (load, operations, save)\n"
+               "  -h, --help             show this text\n"
+               "  --version              print the program's name and version\n"
+               "\n"
+               "Operations (applied in the order given; each may be repeated):\n"
+               "  --filter NAME          blur, blurmore, soften, softenmore, sharpen, "
+               "sharpenmore,\n"
+               "                         unsharp, emboss, median, minimum, maximum\n"
+               "  --kernel FILE          custom convolution kernel: rows of integers forming an "
+               "odd\n"
+               "                         square; the first row is the kernel's row y = -h (one "
+               "line\n"
+               "                         below on screen); blank lines and lines starting with # "
+               "are\n"
+               "                         skipped\n"
+               "  --weight N             divisor of the preceding --kernel (non-zero; default the "
+               "sum\n"
+               "                         of its cells, or 1 when they sum to 0)\n"
+               "  --grayscale            grey levels\n"
+               "  --bw                   black and white with error diffusion\n"
+               "  --invert               negative\n"
+               "  --lighten[=N]          raise lightness by N percent, -100..100 (default 10)\n"
+               "  --darken[=N]           scale channels by N/255, 0..255 (default 240)\n"
+               "  --noise[=PERCENT]      add random noise to PERCENT of the pixels, 0..100 "
+               "(default 50)\n"
+               "  --colourise=HUE        tint with HUE (-1..5, the colour strip of the viewer's "
+               "dialog),\n"
+               "                         each pixel keeping its lightness\n"
+               "  --palette FILE         reduce to the colours of a palette file with error "
+               "diffusion\n"
+               "  --websafe              the same with the shipped web-safe palette "
+               "(PAL/216ie.pal)\n"
+               "  --rotate left|right    quarter turn counter-clockwise or clockwise\n"
+               "  --flip h|v|both        mirror left-right, top-bottom or both\n"
+               "  --resample WxH         bilinear resample to W x H pixels\n"
+               "  --fit WxH              resample to the largest size that fits inside W x H, "
+               "keeping\n"
+               "                         the aspect ratio\n"
+               "\n"
+               "Exit status: 0 success, 1 an operation failed, 2 usage error, 3 a picture could "
+               "not be\n"
+               "loaded, 4 a picture could not be saved (the lowest of these when several files "
+               "fail).\n"
+               "A batch goes on after a failed file and reports how many failed.\n"
+               "\n") +
+           FormatsHelp();
 }
 
 } // namespace orv::convert

@@ -263,6 +263,10 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
     if (dib == nullptr) {
         return refused();
     }
+    // PFM stores its rows bottom to top; FreeImage reads them as if they ran top down.
+    if (fif == FIF_PFM) {
+        FreeImage_FlipVertical(dib.get());
+    }
     if (IsTooLarge(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()), options.maxPixels,
                    failure)) {
         attempt.result = std::move(failure);

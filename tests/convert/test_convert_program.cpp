@@ -211,6 +211,31 @@ TEST_F(ConvertProgram, UsageErrorsExitTwoNamingTheProblem) {
                                "--quality", "--threads", "--overwrite", "--time", "--format"}) {
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     }
+    // The formats come from the registry, its later records included.
+    for (const char* format : {"BMP (bmp)", "JPG (jpg jpeg jpe)", "EXR (exr)", "J2K (j2k j2c)",
+                               "RAW (cr2 cr3 nef arw dng orf rw2 raf pef)", " jpe,", " xpm\n"}) {
+        EXPECT_TRUE(help.out.contains(QLatin1String(format))) << format;
+    }
+}
+
+TEST_F(ConvertProgram, InfoNamesTheFormatsThatFollowTheOriginalTable) {
+    QStringList inputs{QStringLiteral("--info")};
+    for (const char* name : {"a.sgi", "a.xpm", "a.dds", "a.jp2", "a.j2k"}) {
+        inputs << Path(QLatin1String(name));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                    {QStringLiteral("-size"), QStringLiteral("36x32"),
+                                     QStringLiteral("-depth"), QStringLiteral("8"),
+                                     QStringLiteral("gradient:red-blue"), inputs.last()}),
+                  0);
+    }
+    const RunResult info = RunConvert(inputs);
+    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+    const QStringList lines = info.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList keys{"SGI", "XPM", "DDS", "JP2", "J2K"};
+    ASSERT_EQ(lines.size(), keys.size()) << info.out.toStdString();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(lines[i].section(QLatin1Char('\t'), 1, 2), keys[i] + QStringLiteral("\t36 x 32"));
+    }
 }
 
 // Inputs that would make it wait or read without end fail at once with a clear reason, and a

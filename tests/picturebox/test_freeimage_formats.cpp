@@ -1,0 +1,110 @@
+// FreeImage's formats that the registry lists after the codec libraries' (HDR, PFM, SGI, XPM,
+// XBM, DDS, JPEG 2000): each opens a small file that ImageMagick writes in the test, decoded as
+// the viewer decodes it (the format of the extension first), with ImageMagick's own reading of
+// the file as the trusted picture.
+
+#include "picturebox/format/FreeImageExtensionMap.h"
+#include "picturebox/format/PictureDecoder.h"
+#include "tests/picturebox/support/ExternalTools.h"
+#include "tests/picturebox/support/TempFolder.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using fixtures::RunTool;
+using modFreeImage::DecodeFile;
+using modFreeImage::DecodeOptions;
+using modFreeImage::DecodeResult;
+
+DecodeResult DecodeAsTheViewer(const std::string& path) {
+    DecodeOptions options;
+    options.forceType = format::FifFromExtension(path);
+    return DecodeFile(path, options);
+}
+
+TEST(FreeImageFormats, EachOpensAFileOfAnIndependentEncoderWithItsPixels) {
+    const fixtures::TempFolder folder;
+    const std::string source = folder.File("source.png");
+    // Odd sizes, so that a format that rounds to blocks shows it.
+    // 8 bits a channel: FreeImage reads no 16-bit SGI.
+    ASSERT_TRUE(RunTool({"convert", "-size", "41x27", "-depth", "8", "gradient:red-blue", source}));
+    // FreeImage decodes the compressed DDS formats in whole blocks of 4 x 4 pixels only.
+    const std::string blocks = folder.File("blocks.png");
+    ASSERT_TRUE(RunTool({"convert", "-size", "40x24", "-depth", "8", "gradient:red-blue", blocks}));
+    const std::string bilevel = folder.File("bilevel.png");
+    ASSERT_TRUE(RunTool({"convert", source, "-monochrome", bilevel}));
+    enum class Compare { Exact, Lossy };
+    struct Case {
+        const char* file;
+        int32_t format;
+        std::vector<std::string> options;
+        const std::string& from;
+        Compare compare;
+    };
+    const Case cases[] = {
+        {"a.sgi", FIF_SGI, {}, source, Compare::Exact},
+        {"a.rgb", FIF_SGI, {}, source, Compare::Exact},
+        {"a.xpm", FIF_XPM, {}, source, Compare::Exact},
+        {"a.xbm", FIF_XBM, {}, bilevel, Compare::Exact},
+        {"plain.dds", FIF_DDS, {"-define", "dds:compression=none"}, source, Compare::Exact},
+        {"dxt1.dds", FIF_DDS, {"-define", "dds:compression=dxt1"}, blocks, Compare::Lossy},
+        {"a.j2k", FIF_J2K, {}, source, Compare::Lossy},
+        {"a.jp2", FIF_JP2, {}, source, Compare::Lossy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = folder.File(c.file);
+        std::vector<std::string> make{"convert", c.from};
+        make.insert(make.end(), c.options.begin(), c.options.end());
+        // ImageMagick takes .rgb for raw samples unless told the format.
+        make.push_back(std::string(c.file) == "a.rgb" ? "SGI:" + file : file);
+        ASSERT_TRUE(RunTool(make));
+        const std::string trusted = folder.File(std::string(c.file) + "-magick.png");
+        ASSERT_TRUE(RunTool({"convert", file, "-depth", "8", "PNG24:" + trusted}));
+
+        const DecodeResult result = DecodeAsTheViewer(file);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_EQ(result.format, c.format);
+        const DecodeResult reference = DecodeFile(trusted, {});
+        ASSERT_TRUE(reference.Ok());
+        EXPECT_EQ(result.pixels.Width(), reference.pixels.Width());
+        EXPECT_EQ(result.pixels.Height(), reference.pixels.Height());
+        if (c.compare == Compare::Exact) {
+            EXPECT_TRUE(fixtures::SamePixels(result.pixels, reference.pixels))
+                << fixtures::Psnr(result.pixels, reference.pixels) << " dB";
+        } else {
+            EXPECT_GE(fixtures::Psnr(result.pixels, reference.pixels), 40.0);
+        }
+    }
+}
+
+// High dynamic range pictures are tone-mapped, so only their size and which way up they are can
+// be compared with the source: its top row is red, its bottom row blue. PFM keeps its rows
+// bottom to top, which FreeImage reads upside down.
+TEST(FreeImageFormats, HighDynamicRangePicturesOpenUpright) {
+    const fixtures::TempFolder folder;
+    const std::string source = folder.File("source.png");
+    ASSERT_TRUE(RunTool({"convert", "-size", "20x16", "gradient:red-blue", source}));
+    const std::pair<const char*, int32_t> cases[] = {{"a.hdr", FIF_HDR}, {"a.pfm", FIF_PFM}};
+    for (const auto& [name, fif] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = folder.File(name);
+        ASSERT_TRUE(RunTool({"convert", source, file}));
+        const DecodeResult result = DecodeAsTheViewer(file);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_EQ(result.format, fif);
+        ASSERT_EQ(result.pixels.Width(), 20);
+        ASSERT_EQ(result.pixels.Height(), 16);
+        const uint8_t* top = result.pixels.Row(0);
+        const uint8_t* bottom = result.pixels.Row(15);
+        // Blue, green, red in memory order.
+        EXPECT_GT(top[2], top[0]);
+        EXPECT_GT(bottom[0], bottom[2]);
+    }
+}
+
+} // namespace
+} // namespace orv
