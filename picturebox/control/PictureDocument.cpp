@@ -95,6 +95,7 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
         }
         m_currentFile = path;
         usedFormat = result.format;
+        m_frameCount = result.frameCount;
         Loaded(result.format, SourceHadAlpha(result), MetadataOf(result));
         return true;
     } catch (const std::exception&) {
@@ -158,6 +159,7 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
     // conversion to the control's pixel layout, done by the decoder.
     m_source = PictureFromPixels(std::move(result.pixels));
     m_currentFile = path;
+    m_frameCount = result.frameCount;
     Loaded(-1, result.hasTransparency, {});
     return true;
 }

@@ -72,6 +72,8 @@ struct DecodeResult {
     std::string icc;
     std::string xmp;
     std::string comment;
+    // Frames of an animation (format/FrameCount.h); 1 for a still picture.
+    int32_t frameCount = 1;
 
     bool Ok() const { return errorCode == 0; }
 };

@@ -1,5 +1,7 @@
 #include "picturebox/format/SystemReader.h"
 
+#include "picturebox/format/FrameCount.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -21,6 +23,26 @@ QImage PlainImage(const QImage& image, uint32_t backColor) {
     QPainter painter(&plain);
     painter.drawImage(0, 0, image);
     return plain;
+}
+
+void ClearAroundFirstGifImage(QImage& image, const uint8_t* data, size_t size) {
+    GifRectangle first;
+    if (image.isNull() || !FirstGifImage(data, size, first)) {
+        return;
+    }
+    const QRect kept = QRect(first.left, first.top, first.width, first.height) & image.rect();
+    if (kept == image.rect()) {
+        return;
+    }
+    image.convertTo(QImage::Format_ARGB32);
+    for (int32_t y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int32_t x = 0; x < image.width(); ++x) {
+            if (!kept.contains(x, y)) {
+                row[x] = 0;
+            }
+        }
+    }
 }
 
 modFreeImage::DecodeResult DecodeWithSystemReader(const uint8_t* data, size_t size,
@@ -50,7 +72,8 @@ modFreeImage::DecodeResult DecodeWithSystemReader(const uint8_t* data, size_t si
         options.onSize(static_cast<uint64_t>(declared.width()),
                        static_cast<uint64_t>(declared.height()));
     }
-    const QImage image = reader.read();
+    QImage image = reader.read();
+    ClearAroundFirstGifImage(image, data, size);
     const QImage plain = PlainImage(image, options.backColor);
     if (plain.isNull()) {
         result.errorCode = modFreeImage::kErrConvertBitmap;
@@ -65,6 +88,7 @@ modFreeImage::DecodeResult DecodeWithSystemReader(const uint8_t* data, size_t si
     }
     result.sourceBitsPerPixel = image.depth();
     result.hasTransparency = image.hasAlphaChannel();
+    result.frameCount = FrameCount(data, size);
     return result;
 }
 

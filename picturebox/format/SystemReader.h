@@ -15,6 +15,11 @@ namespace orv::format {
 // backColor (0x00BBGGRR), any other converted; an RGB32 picture is returned as it is.
 QImage PlainImage(const QImage& image, uint32_t backColor);
 
+// Clears (makes transparent) what lies outside the first image of a GIF on its logical screen,
+// which Qt's reader fills with the file's background colour: GIF viewers show that part of the
+// screen clear. data is the file; image has the screen's size. Other files stay as they are.
+void ClearAroundFirstGifImage(QImage& image, const uint8_t* data, size_t size);
+
 // Reads the picture with Qt's reader of the format the extension of name names, the content
 // deciding when it shows another, and returns it as PlainImage over options.backColor gives it.
 // format is -1 and hasTransparency tells whether the picture had an alpha channel. A picture

@@ -432,6 +432,7 @@ modFreeImage::DecodeResult DecoderProcess::Exchange(int file, const std::string&
     result.sourceBitsPerPixel = reply.sourceBitsPerPixel;
     result.sourceImageType = reply.sourceImageType;
     result.hasTransparency = reply.hasTransparency != 0;
+    result.frameCount = std::max(reply.frameCount, 1);
     const char* block =
         reinterpret_cast<const char*>(message.data()) + sizeof(reply) + reply.descriptionLength;
     std::string* blocks[] = {&result.exif, &result.icc, &result.xmp, &result.comment};

@@ -78,6 +78,7 @@ struct DecodeReply {
     // The pixels are in the offered memory file (no descriptor comes back).
     uint32_t inOfferedBlock = 0;
     uint32_t hasTransparency = 0;
+    int32_t frameCount = 1;
     // Lengths of the metadata blocks after the description: EXIF, ICC, XMP, comment.
     uint32_t metadataLengths[4] = {};
 };

@@ -147,6 +147,7 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     reply.width = result.pixels.Width();
     reply.height = result.pixels.Height();
     reply.hasTransparency = result.hasTransparency ? 1 : 0;
+    reply.frameCount = result.frameCount;
     return SendReply(reply, {}, offered ? -1 : pixelsFd, &result);
 }
 

@@ -235,7 +235,19 @@ TEST_F(ConvertProgram, InfoNamesTheFormatsThatFollowTheOriginalTable) {
     ASSERT_EQ(lines.size(), keys.size()) << info.out.toStdString();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(lines[i].section(QLatin1Char('\t'), 1, 2), keys[i] + QStringLiteral("\t36 x 32"));
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral("\t1 frame"))) << lines[i].toStdString();
     }
+    // An animation's frames are counted.
+    const QString gif = Path(QStringLiteral("anim.gif"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {QStringLiteral("-size"), QStringLiteral("8x8"),
+                                 QStringLiteral("xc:red"), QStringLiteral("xc:blue"), gif}),
+              0);
+    const RunResult animation = RunConvert({QStringLiteral("--info"), gif});
+    EXPECT_TRUE(animation.out.endsWith(QStringLiteral("\tGIF\t8 x 8\t") +
+                                       FormatByteSize(static_cast<double>(QFileInfo(gif).size())) +
+                                       QStringLiteral("\t2 frames\n")))
+        << animation.out.toStdString();
 }
 
 // Inputs that would make it wait or read without end fail at once with a clear reason, and a
@@ -349,8 +361,9 @@ TEST_F(ConvertProgram, InfoPrintsOneLinePerInputAndTimePrintsEachStep) {
     const auto sizeOf = [](const QString& path) {
         return FormatByteSize(static_cast<double>(QFileInfo(path).size()));
     };
-    EXPECT_EQ(lines[0], QStringLiteral("%1\tPNG\t23 x 17\t%2").arg(m_input, sizeOf(m_input)));
-    EXPECT_EQ(lines[1], QStringLiteral("%1\tBMP\t5 x 3\t%2").arg(bmp, sizeOf(bmp)));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("%1\tPNG\t23 x 17\t%2\t1 frame").arg(m_input, sizeOf(m_input)));
+    EXPECT_EQ(lines[1], QStringLiteral("%1\tBMP\t5 x 3\t%2\t1 frame").arg(bmp, sizeOf(bmp)));
     EXPECT_TRUE(info.err.contains(missing)) << info.err.toStdString();
 
     const RunResult timed =

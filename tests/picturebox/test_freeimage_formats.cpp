@@ -1,7 +1,8 @@
 // FreeImage's formats that the registry lists after the codec libraries' (HDR, PFM, SGI, XPM,
 // XBM, DDS, JPEG 2000): each opens a small file that ImageMagick writes in the test, decoded as
 // the viewer decodes it (the format of the extension first), with ImageMagick's own reading of
-// the file as the trusted picture.
+// the file as the trusted picture. Also TIFF's associated alpha, which FreeImage leaves
+// premultiplied.
 
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
@@ -104,6 +105,28 @@ TEST(FreeImageFormats, HighDynamicRangePicturesOpenUpright) {
         EXPECT_GT(top[2], top[0]);
         EXPECT_GT(bottom[0], bottom[2]);
     }
+}
+
+// A TIFF whose alpha is associated holds colours premultiplied by it; composed over the
+// background it must look as the same picture with straight alpha does.
+TEST(FreeImageFormats, TiffWithAssociatedAlphaIsComposedLikeStraightAlpha) {
+    const fixtures::TempFolder folder;
+    const std::string source = folder.File("source.png");
+    ASSERT_TRUE(RunTool({"convert", "-size", "24x16", "-depth", "8",
+                         "gradient:rgba(255,40,0,0.9)-rgba(0,80,255,0.2)", source}));
+    DecodeOptions options;
+    options.backColor = 0x00FFFFFF;
+    DecodeResult results[2];
+    const char* const kinds[] = {"associated", "unassociated"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string file = folder.File(std::string(kinds[i]) + ".tif");
+        ASSERT_TRUE(
+            RunTool({"convert", source, "-define", std::string("tiff:alpha=") + kinds[i], file}));
+        options.forceType = FIF_TIFF;
+        results[i] = DecodeFile(file, options);
+        ASSERT_TRUE(results[i].Ok()) << results[i].errorDescription;
+    }
+    EXPECT_GE(fixtures::Psnr(results[0].pixels, results[1].pixels), 45.0);
 }
 
 } // namespace
