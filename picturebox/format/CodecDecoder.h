@@ -49,6 +49,9 @@ bool DecodePlainPbm(const CodecInput& in, CodecOutput& out);
 bool DecodePam(const CodecInput& in, CodecOutput& out);
 // QOI of the program's own.
 bool DecodeQoi(const CodecInput& in, CodecOutput& out);
+// The rows of a cut-off or damaged PNG before the damage (libpng), the rest transparent; refuses
+// a file of which not one row can be read.
+bool DecodePngPart(const CodecInput& in, CodecOutput& out);
 
 // Loads Qt's image format plug-ins now, while the file system is still open to the process;
 // the decoder process calls it before it confines itself.
