@@ -49,6 +49,8 @@ bool DecodePlainPbm(const CodecInput& in, CodecOutput& out);
 bool DecodePam(const CodecInput& in, CodecOutput& out);
 // QOI of the program's own.
 bool DecodeQoi(const CodecInput& in, CodecOutput& out);
+// DDS compressed with DXT1, DXT3 or DXT5, to its full size; refuses other DDS variants.
+bool DecodeDds(const CodecInput& in, CodecOutput& out);
 // The rows of a cut-off or damaged PNG before the damage (libpng), the rest transparent; refuses
 // a file of which not one row can be read.
 bool DecodePngPart(const CodecInput& in, CodecOutput& out);

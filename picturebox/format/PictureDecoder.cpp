@@ -165,6 +165,8 @@ CodecDecoder CodecOf(int32_t fif) {
         return format::DecodePam;
     case format::kFifQoi:
         return format::DecodeQoi;
+    case FIF_DDS:
+        return format::DecodeDds;
     case FIF_GIF:
         // Qt's reader composes the first frame on the logical screen, as GIF viewers show it;
         // FreeImage gives the first image alone at its own size.

@@ -4,6 +4,7 @@
 // the file as the trusted picture. Also TIFF's associated alpha, which FreeImage leaves
 // premultiplied.
 
+#include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "tests/picturebox/support/ExternalTools.h"
@@ -32,9 +33,12 @@ TEST(FreeImageFormats, EachOpensAFileOfAnIndependentEncoderWithItsPixels) {
     // Odd sizes, so that a format that rounds to blocks shows it.
     // 8 bits a channel: FreeImage reads no 16-bit SGI.
     ASSERT_TRUE(RunTool({"convert", "-size", "41x27", "-depth", "8", "gradient:red-blue", source}));
-    // FreeImage decodes the compressed DDS formats in whole blocks of 4 x 4 pixels only.
+    // Whole blocks of 4 x 4 pixels, and half transparent.
     const std::string blocks = folder.File("blocks.png");
     ASSERT_TRUE(RunTool({"convert", "-size", "40x24", "-depth", "8", "gradient:red-blue", blocks}));
+    const std::string alpha = folder.File("alpha.png");
+    ASSERT_TRUE(RunTool({"convert", "-size", "41x27", "-depth", "8",
+                         "gradient:rgba(255,0,0,1)-rgba(0,0,255,0.3)", alpha}));
     const std::string bilevel = folder.File("bilevel.png");
     ASSERT_TRUE(RunTool({"convert", source, "-monochrome", bilevel}));
     enum class Compare { Exact, Lossy };
@@ -52,6 +56,10 @@ TEST(FreeImageFormats, EachOpensAFileOfAnIndependentEncoderWithItsPixels) {
         {"a.xbm", FIF_XBM, {}, bilevel, Compare::Exact},
         {"plain.dds", FIF_DDS, {"-define", "dds:compression=none"}, source, Compare::Exact},
         {"dxt1.dds", FIF_DDS, {"-define", "dds:compression=dxt1"}, blocks, Compare::Lossy},
+        // Of a size FreeImage cut to whole blocks (40 x 24).
+        {"odd.dds", FIF_DDS, {"-define", "dds:compression=dxt1"}, source, Compare::Lossy},
+        {"dxt3.dds", FIF_DDS, {"-define", "dds:compression=dxt3"}, alpha, Compare::Lossy},
+        {"dxt5.dds", FIF_DDS, {"-define", "dds:compression=dxt5"}, alpha, Compare::Lossy},
         {"a.j2k", FIF_J2K, {}, source, Compare::Lossy},
         {"a.jp2", FIF_JP2, {}, source, Compare::Lossy},
     };
@@ -64,7 +72,9 @@ TEST(FreeImageFormats, EachOpensAFileOfAnIndependentEncoderWithItsPixels) {
         make.push_back(std::string(c.file) == "a.rgb" ? "SGI:" + file : file);
         ASSERT_TRUE(RunTool(make));
         const std::string trusted = folder.File(std::string(c.file) + "-magick.png");
-        ASSERT_TRUE(RunTool({"convert", file, "-depth", "8", "PNG24:" + trusted}));
+        // Transparent pixels over white, the decoder's default background.
+        ASSERT_TRUE(RunTool({"convert", file, "-background", "white", "-flatten", "-depth", "8",
+                             "PNG24:" + trusted}));
 
         const DecodeResult result = DecodeAsTheViewer(file);
         ASSERT_TRUE(result.Ok()) << result.errorDescription;
@@ -73,6 +83,14 @@ TEST(FreeImageFormats, EachOpensAFileOfAnIndependentEncoderWithItsPixels) {
         ASSERT_TRUE(reference.Ok());
         EXPECT_EQ(result.pixels.Width(), reference.pixels.Width());
         EXPECT_EQ(result.pixels.Height(), reference.pixels.Height());
+        if (std::string(c.file) == "dxt1.dds") {
+            // Where FreeImage decoded the whole picture, the pixels are its own.
+            FIBITMAP* dib = FreeImage_Load(FIF_DDS, file.c_str(), 0);
+            ASSERT_NE(dib, nullptr);
+            EXPECT_TRUE(
+                fixtures::SamePixels(result.pixels, format::ConvertToBgrx32(dib, 0xFFFFFF)));
+            FreeImage_Unload(dib);
+        }
         if (c.compare == Compare::Exact) {
             EXPECT_TRUE(fixtures::SamePixels(result.pixels, reference.pixels))
                 << fixtures::Psnr(result.pixels, reference.pixels) << " dB";
