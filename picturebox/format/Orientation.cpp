@@ -54,9 +54,19 @@ uint32_t FirstDirectoryTag(const uint8_t* p, size_t size, uint16_t tag, uint32_t
         if (Read16(p + entry, little) != tag) {
             continue;
         }
-        // A SHORT or a LONG, the first of its values.
+        // A SHORT or a LONG, the first of its values: in the entry when they fit in its four
+        // bytes, at the offset it gives otherwise.
         const uint16_t type = Read16(p + entry + 2, little);
-        return type == 4 ? Read32(p + entry + 8, little) : Read16(p + entry + 8, little);
+        const uint32_t valueCount = Read32(p + entry + 4, little);
+        const size_t valueSize = type == 4 ? 4 : 2;
+        size_t at = entry + 8;
+        if (valueCount > 4 / valueSize) {
+            at = Read32(p + entry + 8, little);
+            if (at > size - valueSize) {
+                return absent;
+            }
+        }
+        return type == 4 ? Read32(p + at, little) : Read16(p + at, little);
     }
     return absent;
 }

@@ -10,6 +10,7 @@
 #include "picturebox/format/InputGuards.h"
 #include "picturebox/format/Orientation.h"
 #include "picturebox/format/PictureMetadata.h"
+#include "picturebox/format/TiffFloat.h"
 #include "picturebox/format/modFreeImage.h"
 
 #include <FreeImage.h>
@@ -220,6 +221,10 @@ Attempt TryCodec(CodecDecoder decode, Source& source, int32_t fif, const DecodeO
 // TIFF's ExtraSamples value for an alpha channel whose colours are premultiplied by it.
 constexpr uint16_t kTiffExtraSamples = 338;
 constexpr uint32_t kAssociatedAlpha = 1;
+// Its BitsPerSample and SampleFormat, which tell 16-bit half floats from integers.
+constexpr uint16_t kTiffBitsPerSample = 258;
+constexpr uint16_t kTiffSampleFormat = 339;
+constexpr uint32_t kSampleFloat = 3;
 
 // Divides the colours of 32-bit pixels by their alpha: a TIFF with associated alpha holds
 // premultiplied colours, which FreeImage passes on as they are, and the conversion composites
@@ -291,7 +296,7 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
             options.onSize(width, height);
         }
     }
-    const DibPtr dib = source.Load(fif, flags);
+    DibPtr dib = source.Load(fif, flags);
     if (dib == nullptr) {
         return refused();
     }
@@ -299,12 +304,19 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
     if (fif == FIF_PFM) {
         FreeImage_FlipVertical(dib.get());
     }
-    if (fif == format::kFifTiff && FreeImage_GetImageType(dib.get()) == FIT_BITMAP &&
-        FreeImage_GetBPP(dib.get()) == 32) {
+    if (fif == format::kFifTiff) {
         const std::span<const uint8_t> bytes = source.Bytes();
-        if (format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffExtraSamples, 0) ==
-            kAssociatedAlpha) {
+        if (FreeImage_GetImageType(dib.get()) == FIT_BITMAP && FreeImage_GetBPP(dib.get()) == 32 &&
+            format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffExtraSamples, 0) ==
+                kAssociatedAlpha) {
             Unpremultiply(dib.get());
+        }
+        const bool halfFloats =
+            format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffSampleFormat, 1) ==
+                kSampleFloat &&
+            format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffBitsPerSample, 1) == 16;
+        if (DibPtr display{format::DisplayFloatPicture(dib.get(), halfFloats)}) {
+            dib = std::move(display);
         }
     }
     if (IsTooLarge(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()), options.maxPixels,

@@ -147,5 +147,42 @@ TEST(FreeImageFormats, TiffWithAssociatedAlphaIsComposedLikeStraightAlpha) {
     EXPECT_GE(fixtures::Psnr(results[0].pixels, results[1].pixels), 45.0);
 }
 
+// Floating-point TIFF holds values from 0 to 1 as an 8-bit picture does from 0 to 255: shown
+// as they are, not tone-mapped (washed out), stretched (grey), or read as integers (half
+// floats, nearly black).
+TEST(FreeImageFormats, FloatTiffsShowTheirValues) {
+    const fixtures::TempFolder folder;
+    const std::string source = folder.File("source.png");
+    ASSERT_TRUE(RunTool({"convert", "-size", "24x16", "-depth", "8", "gradient:red-blue", source}));
+    const std::string grey = folder.File("grey.png");
+    ASSERT_TRUE(RunTool({"convert", "-size", "24x16", "-depth", "8", "gradient:gray30-gray70",
+                         "-colorspace", "gray", grey}));
+    struct Case {
+        const char* file;
+        const std::string& from;
+        const char* depth;
+        const char* extra;
+    };
+    const Case cases[] = {
+        {"rgb32.tif", source, "32", "-type TrueColor"},
+        {"grey32.tif", grey, "32", "-type Grayscale"},
+        {"rgba16.tif", source, "16", "-alpha set -type TrueColorAlpha"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = folder.File(c.file);
+        // ImageMagick warns of the predictor tag and exits with 1 after writing the file.
+        ASSERT_TRUE(RunTool({"sh", "-c",
+                             "convert '" + c.from + "' " + c.extra + " -depth " + c.depth +
+                                 " -define quantum:format=floating-point -compress none '" + file +
+                                 "' 2>/dev/null; test -s '" + file + "'"}));
+        const DecodeResult result = DecodeAsTheViewer(file);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        const DecodeResult reference = DecodeFile(c.from, {});
+        ASSERT_TRUE(reference.Ok());
+        EXPECT_GE(fixtures::Psnr(result.pixels, reference.pixels), 45.0);
+    }
+}
+
 } // namespace
 } // namespace orv
