@@ -184,5 +184,36 @@ TEST(FreeImageFormats, FloatTiffsShowTheirValues) {
     }
 }
 
+// The transparent part of an OpenEXR picture shows the background, not black. Debian offers
+// no independent OpenEXR writer short of a large image suite, so FreeImage writes this file.
+TEST(FreeImageFormats, ExrTransparencyShowsTheBackground) {
+    const fixtures::TempFolder folder;
+    FIBITMAP* dib = FreeImage_AllocateT(FIT_RGBAF, 8, 4);
+    ASSERT_NE(dib, nullptr);
+    for (unsigned y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(dib, static_cast<int>(y)));
+        for (unsigned x = 0; x < 8; ++x) {
+            row[x] = x < 4 ? FIRGBAF{0, 0, 0, 0} : FIRGBAF{0.5F, 0.5F, 0.5F, 1};
+        }
+    }
+    const std::string file = folder.File("alpha.exr");
+    ASSERT_TRUE(FreeImage_Save(FIF_EXR, dib, file.c_str(), 0));
+    FreeImage_Unload(dib);
+    DecodeOptions options;
+    options.forceType = FIF_EXR;
+    options.backColor = 0x00336699;
+    const DecodeResult result = DecodeFile(file, options);
+    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    for (int32_t y = 0; y < 4; ++y) {
+        const uint8_t* row = result.pixels.Row(y);
+        EXPECT_EQ(row[0], 0x33);
+        EXPECT_EQ(row[1], 0x66);
+        EXPECT_EQ(row[2], 0x99);
+        // The opaque half keeps its grey.
+        EXPECT_EQ(row[4 * 6], row[4 * 6 + 2]);
+        EXPECT_GT(row[4 * 6], 0x40);
+    }
+}
+
 } // namespace
 } // namespace orv
