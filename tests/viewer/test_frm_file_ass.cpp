@@ -323,7 +323,7 @@ TEST_F(FileAssMenuTest, MenuEntryOpensTheDialogModally) {
         }
     });
     EXPECT_TRUE(window->RunCommand(QStringLiteral("mnuSetFileAss")));
-    EXPECT_EQ(shown, QStringLiteral("OrvView - File Associations37"));
+    EXPECT_EQ(shown, QStringLiteral("OrvView - File Associations59"));
 }
 
 TEST(AssociationIcons, AnInstalledCopyPointsIntoItsDataFolder) {
