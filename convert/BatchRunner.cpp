@@ -170,11 +170,14 @@ int BatchRunner::RunInfo() {
             continue;
         }
         const Picture& picture = document.Source();
-        m_io.out(QStringLiteral("%1\t%2\t%3 x %4\t%5\n")
+        const int32_t frames = document.FrameCount();
+        m_io.out(QStringLiteral("%1\t%2\t%3 x %4\t%5\t%6\n")
                      .arg(input, FormatKey(registry, input, usedFormat))
                      .arg(picture.width())
                      .arg(picture.height())
-                     .arg(FormatByteSize(static_cast<double>(QFileInfo(input).size()))));
+                     .arg(FormatByteSize(static_cast<double>(QFileInfo(input).size())))
+                     .arg(frames == 1 ? QStringLiteral("1 frame")
+                                      : QStringLiteral("%1 frames").arg(frames)));
     }
     return code;
 }

@@ -69,6 +69,38 @@ QString SaveableExtensions(const FormatRegistry& registry) {
     return list.join(QStringLiteral(", "));
 }
 
+// The items joined by ", " into lines of at most 80 characters, each indented by two spaces.
+QString WrappedList(const QStringList& items) {
+    QString text;
+    QString line = QStringLiteral(" ");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString item = items[i] + (i + 1 < items.size() ? QStringLiteral(",") : QString());
+        if (line.size() + 1 + item.size() > 80) {
+            text += line + QLatin1Char('\n');
+            line = QStringLiteral(" ");
+        }
+        line += QLatin1Char(' ') + item;
+    }
+    return text + line + QLatin1Char('\n');
+}
+
+// The help's list of the formats read (the registry's format keys with their extensions) and
+// of the extensions written.
+QString FormatsHelp() {
+    const FormatRegistry registry;
+    QStringList read;
+    for (int32_t i = 0; i < registry.FreeImageFormatCount(); ++i) {
+        const FormatRecord& record = registry.Record(i);
+        if (record.CanLoad) {
+            read << record.Format + QStringLiteral(" (") +
+                        record.Extensions.join(QLatin1Char(' ')).toLower() + QLatin1Char(')');
+        }
+    }
+    return QStringLiteral("Formats read:\n") + WrappedList(read) +
+           QStringLiteral("Extensions written:\n") +
+           WrappedList(SaveableExtensions(registry).split(QStringLiteral(", ")));
+}
+
 // Walks the arguments; each option reads its value from "--name=value" or the next argument.
 class Parser {
 public:
@@ -428,7 +460,7 @@ ParseResult ParseOptions(const QStringList& arguments) {
 }
 
 QString HelpText() {
-    return QStringLiteral(
+    const QString usage = QStringLiteral(
         "Usage: orvconvert [OPTIONS] INPUT... (-o OUTPUT | -d FOLDER [--format EXT])\n"
         "       orvconvert --info INPUT...\n"
         "\n"
@@ -444,7 +476,8 @@ QString HelpText() {
         "  --threads N            pictures processed in parallel with -d (default: number of\n"
         "                         cores); with -o, threads for the filter passes\n"
         "  --info                 print one line per input: path, format key, width x height,\n"
-        "                         file size; takes no output or operations\n"
+        "                         file size, frames (of an animation; 1 for a still\n"
+        "                         picture); takes no output or operations\n"
         "  --time                 print the duration of each step (load, operations, save)\n"
         "  -h, --help             show this text\n"
         "  --version              print the program's name and version\n"
@@ -477,6 +510,7 @@ QString HelpText() {
         "Exit status: 0 success, 1 an operation failed, 2 usage error, 3 a picture could not be\n"
         "loaded, 4 a picture could not be saved (the lowest of these when several files fail).\n"
         "A batch goes on after a failed file and reports how many failed.\n");
+    return usage + QStringLiteral("\n") + FormatsHelp();
 }
 
 } // namespace orv::convert

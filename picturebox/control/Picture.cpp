@@ -1,8 +1,8 @@
 #include "picturebox/control/Picture.h"
 
+#include "picturebox/format/SystemReader.h"
 #include "picturebox/imaging/LargeBuffer.h"
 
-#include <QPainter>
 #include <cstring>
 
 namespace orv {
@@ -48,17 +48,7 @@ Picture WritableCopy(const Picture& picture) {
 }
 
 Picture ToPlainPicture(const QImage& image, uint32_t backColor) {
-    if (image.isNull() || image.format() == QImage::Format_RGB32) {
-        return image;
-    }
-    if (!image.hasAlphaChannel()) {
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
-    QImage plain(image.size(), QImage::Format_RGB32);
-    plain.fill(QColor(backColor & 0xFF, (backColor >> 8) & 0xFF, (backColor >> 16) & 0xFF));
-    QPainter painter(&plain);
-    painter.drawImage(0, 0, image);
-    return plain;
+    return format::PlainImage(image, backColor);
 }
 
 } // namespace orv

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QImageReader>
 #include <QPainter>
 #include <new>
 #include <unistd.h>
@@ -113,6 +112,7 @@ bool PictureDocument::InstallDecoded(const QString& path, modFreeImage::DecodeRe
         }
         m_currentFile = path;
         usedFormat = result.format;
+        m_frameCount = result.frameCount;
         Loaded(result.format, SourceHadAlpha(result), MetadataOf(result));
         return true;
     } catch (const std::exception&) {
@@ -131,8 +131,8 @@ bool PictureDocument::IsSystemLoaderExtension(const QString& ext) {
 }
 
 bool PictureDocument::LoadWithSystemLoader(const QString& path) {
-    // Read through a descriptor opened without waiting, so that a named pipe or a device put in
-    // the picture's place cannot stall the program. A missing file or a folder keeps the code
+    // Checked through a descriptor opened without waiting, so that a named pipe or a device put
+    // in the picture's place cannot stall the program. A missing file or a folder keeps the code
     // "not found", anything else that is no picture file the code of an invalid picture.
     const QFileInfo info(path);
     FileProblem problem = FileProblem::None;
@@ -145,30 +145,39 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
                      16);
         return false;
     }
+    close(fd);
     if (info.suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) {
-        close(fd);
         SetLastError(kErrInvalidPicture,
                      QStringLiteral("Windows Metafiles (WMF) cannot be shown on this system"), 16);
         return false;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        close(fd);
-        SetLastError(kErrInvalidPicture, QStringLiteral("Invalid picture"), 16);
-        return false;
+    // Read by Qt's readers in the decoder process, so that a file that crashes or hangs them
+    // fails here like any other picture those readers cannot read.
+    modFreeImage::DecodeOptions options;
+    options.systemReader = true;
+    options.maxPixels = MaxLoadPixels;
+    options.backColor = BackColorRgb;
+    modFreeImage::DecodeResult result;
+    try {
+        result =
+            sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(), options);
+    } catch (const std::exception&) {
+        result.errorCode = modFreeImage::kErrUnknown;
     }
-    QImageReader reader(&file, info.suffix().toLower().toLatin1());
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        SetLastError(kErrInvalidPicture, QStringLiteral("Invalid picture"), 16);
+    if (!result.Ok()) {
+        SetLastError(kErrInvalidPicture,
+                     sandbox::DecodedUnsafely(result)
+                         ? QString::fromStdString(result.errorDescription)
+                         : QStringLiteral("Invalid picture"),
+                     16);
         return false;
     }
     // The system loader's picture is used as it is: no commit step on this path, only the
-    // conversion to the control's pixel layout.
-    m_source = ToPlainPicture(image, BackColorRgb);
+    // conversion to the control's pixel layout, done by the decoder.
+    m_source = PictureFromPixels(std::move(result.pixels));
     m_currentFile = path;
-    Loaded(-1, image.hasAlphaChannel(), {});
+    m_frameCount = result.frameCount;
+    Loaded(-1, result.hasTransparency, {});
     return true;
 }
 

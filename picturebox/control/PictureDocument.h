@@ -47,6 +47,9 @@ public:
     int32_t LoadedFormat() const { return m_loadedFormat; }
     bool HadTransparency() const { return m_hadTransparency; }
     const PictureMetadata& Metadata() const { return m_metadata; }
+    // The frames of the loaded file's animation, of which the first is shown; 1 for a still
+    // picture.
+    int32_t FrameCount() const { return m_frameCount; }
 
     // The commit step: the source becomes a plain RGB32 picture that shares nothing with
     // pictures handed out before. Leaves the picture in place when the copy cannot be made.
@@ -87,7 +90,9 @@ public:
 
     // Loads through the system picture loader (BMP, ICO, CUR, GIF, JPEG). A WMF file, or a file
     // that does not exist or cannot be read, sets the loader's run-time error (flag 16) and
-    // changes nothing else. The extension check is the caller's.
+    // changes nothing else. The extension check is the caller's. The file is read in the
+    // decoder process; one that crashes, hangs or exhausts it fails with the same code and the
+    // decoder's text saying so.
     bool LoadWithSystemLoader(const QString& path);
 
     // The extensions the system loader accepts, lower case with dot.
@@ -105,6 +110,7 @@ private:
     int32_t m_loadedFormat = -1;
     bool m_hadTransparency = false;
     PictureMetadata m_metadata;
+    int32_t m_frameCount = 1;
     int32_t m_lastErrorCode = 0;
     QString m_lastErrorDescription;
     int32_t m_lastErrorFlag = 0;

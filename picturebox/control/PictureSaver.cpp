@@ -5,6 +5,7 @@
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/PngExifChunk.h"
 #include "picturebox/format/TiffExifDirectory.h"
+#include "picturebox/imaging/PointOpsKernels.h"
 #include "picturebox/imaging/RowCopy.h"
 
 #include <FreeImage.h>
@@ -69,6 +70,70 @@ FreeImagePtr ImageFromPicture(const Picture& picture) {
                                FreeImage_GetScanLine(image.get(), height - 1 - y), width);
     }
     return image;
+}
+
+// FreeImage's numbers of the formats that hold black and white or grey pixels only.
+constexpr int32_t kFifPbm = 7;
+constexpr int32_t kFifPbmRaw = 8;
+constexpr int32_t kFifPgm = 11;
+constexpr int32_t kFifPgmRaw = 12;
+constexpr int32_t kFifWbmp = 19;
+
+// The picture as a bitmap of the given depth with a grey ramp palette: 8 for a greymap, 1 for
+// a black and white bitmap, where grey levels from 128 up become white. Grey levels are the
+// viewer's own (imaging::GreyLevel). The ramp runs from black to white, or from white to black
+// for Netpbm's bitmaps, whose writer stores the bits as they are and whose set bit is black.
+FreeImagePtr GreyImageFromPicture(const Picture& picture, unsigned bits, bool whiteFirst) {
+    const QImage plain = picture.format() == QImage::Format_RGB32
+                             ? picture
+                             : picture.convertToFormat(QImage::Format_RGB32);
+    const int width = plain.width();
+    const int height = plain.height();
+    FreeImagePtr image(FreeImage_Allocate(width, height, static_cast<int>(bits)));
+    RGBQUAD* palette = image ? FreeImage_GetPalette(image.get()) : nullptr;
+    if (palette == nullptr || FreeImage_GetBits(image.get()) == nullptr) {
+        return nullptr;
+    }
+    const unsigned colours = 1u << bits;
+    for (unsigned i = 0; i < colours; ++i) {
+        const unsigned step = whiteFirst ? colours - 1 - i : i;
+        const auto level = static_cast<BYTE>(step * 255 / (colours - 1));
+        palette[i] = RGBQUAD{level, level, level, 0};
+    }
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = plain.constScanLine(y);
+        BYTE* out = FreeImage_GetScanLine(image.get(), height - 1 - y);
+        if (bits == 1) {
+            std::memset(out, 0, FreeImage_GetPitch(image.get()));
+        }
+        for (int x = 0; x < width; ++x) {
+            const uint8_t grey = imaging::GreyLevel(in[4 * x], in[4 * x + 1], in[4 * x + 2]);
+            if (bits == 8) {
+                out[x] = grey;
+            } else if ((grey >= 128) != whiteFirst) {
+                out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
+        }
+    }
+    return image;
+}
+
+// The picture in the depth the format's file holds: black and white for the bitmap formats
+// (whose writers refuse, or write as a colour pixmap, anything else), grey for the greymaps,
+// 24-bit colour for the rest.
+FreeImagePtr ImageForFormat(const Picture& picture, int32_t format) {
+    switch (format) {
+    case kFifPbm:
+    case kFifPbmRaw:
+        return GreyImageFromPicture(picture, 1, true);
+    case kFifWbmp:
+        return GreyImageFromPicture(picture, 1, false);
+    case kFifPgm:
+    case kFifPgmRaw:
+        return GreyImageFromPicture(picture, 8, false);
+    default:
+        return ImageFromPicture(picture);
+    }
 }
 
 bool SetBlock(FIBITMAP* image, FREE_IMAGE_MDMODEL model, const char* key, FREE_IMAGE_MDTYPE type,
@@ -487,14 +552,14 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
                        modFreeImage::kFlagWarning, format);
     }
     try {
-        FreeImagePtr image24 = ImageFromPicture(picture);
-        if (!image24) {
+        FreeImagePtr image = ImageForFormat(picture, format);
+        if (!image) {
             return Failure(modFreeImage::kErrConvertBitmap,
                            QString::fromLatin1(modFreeImage::kTextConvertBitmap),
                            modFreeImage::kFlagWarning, format);
         }
         if (metadata != nullptr) {
-            AttachMetadata(image24.get(), *metadata);
+            AttachMetadata(image.get(), *metadata);
         }
         Replacement replacement(path, m_write, m_number);
         SaveResult failure;
@@ -511,9 +576,9 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
                                });
         }
         FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
-        bool encoded = FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), image24.get(),
+        bool encoded = FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), image.get(),
                                               &io, static_cast<fi_handle>(&output), quality) != 0;
-        image24.reset();
+        image.reset();
         if (encoded && output.png) {
             encoded = output.png->Finish();
         }

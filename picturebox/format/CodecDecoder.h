@@ -81,6 +81,8 @@ bool DecodePlainPbm(const CodecInput& in, CodecOutput& out);
 bool DecodePam(const CodecInput& in, CodecOutput& out);
 // QOI of the program's own.
 bool DecodeQoi(const CodecInput& in, CodecOutput& out);
+// DDS compressed with DXT1, DXT3 or DXT5, to its full size; refuses other DDS variants.
+bool DecodeDds(const CodecInput& in, CodecOutput& out);
 
 // Loads Qt's image format plug-ins now, while the file system is still open to the process;
 // the decoder process calls it before it confines itself.

@@ -75,6 +75,23 @@ Table BuildTable() {
             "Portable Arbitrary Map - Netpbm's format with a written header, grey or colour, "
             "with transparency"),
         rec("QOI", {"QOI"}, false, false, "Quite OK Image - Fast lossless pictures"),
+        // Formats FreeImage decodes that the original table left out. Only those whose
+        // FreeImage writer takes the saver's 24-bit pictures are saveable.
+        rec("EXR", {"EXR"}, false, false,
+            "ILM OpenEXR - High dynamic range pictures of film and visual effects"),
+        rec("HDR", {"HDR"}, false, false, "Radiance RGBE - High dynamic range pictures"),
+        rec("J2K", {"J2K", "J2C"}, true, false, "JPEG 2000 codestream"),
+        rec("JP2", {"JP2"}, true, false, "JPEG 2000 File Format"),
+        rec("PFM", {"PFM"}, false, false, "Portable Float Map - Floating point colour or grey"),
+        rec("SGI", {"SGI", "RGB", "RGBA", "BW"}, false, false,
+            "Silicon Graphics Image - The picture format of IRIX workstations"),
+        rec("XPM", {"XPM"}, true, false, "X11 Pixmap - Colour pictures as C source text"),
+        rec("XBM", {"XBM"}, false, false, "X11 Bitmap - Black & white pictures as C source text"),
+        rec("DDS", {"DDS"}, false, false,
+            "DirectDraw Surface - Compressed textures of games (DXT1, DXT3, DXT5)"),
+        rec("RAW", {"CR2", "CR3", "NEF", "ARW", "DNG", "ORF", "RW2", "RAF", "PEF"}, false, false,
+            "Camera RAW - Photos as a camera's sensor recorded them (Canon, Nikon, Sony, Adobe "
+            "DNG, Olympus, Panasonic, Fujifilm, Pentax)"),
     }};
 }
 

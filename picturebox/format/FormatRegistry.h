@@ -23,8 +23,8 @@ struct FormatRecord {
 class FormatRegistry {
 public:
     // The highest record index. Records 0-25 are the control's original table; the formats of
-    // the codec libraries follow.
-    static constexpr int32_t kHighestIndex = 31;
+    // the codec libraries follow (26-31), then FreeImage's formats the table left out (32-41).
+    static constexpr int32_t kHighestIndex = 41;
 
     // Builds the table (the control's InitFormatTable); it never changes afterwards.
     FormatRegistry();

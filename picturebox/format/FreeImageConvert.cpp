@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -216,12 +217,36 @@ void ConvertRgba16(FIBITMAP* dib, const SourceRows& src, PixelBuffer& out, const
     }
 }
 
-// Reduces types without a direct row conversion to a standard 8- or 24-bit bitmap.
+// The tone-mapped colours of a float RGBA picture with its alpha (clamped to 0..1) as a 32-bit
+// bitmap: the tone mapping gives colours only, and transparent parts would turn black.
+DibPtr ToneMappedWithAlpha(FIBITMAP* dib) {
+    const DibPtr colours(FreeImage_ToneMapping(dib, FITMO_DRAGO03));
+    DibPtr out(colours != nullptr ? FreeImage_ConvertTo32Bits(colours.get()) : nullptr);
+    if (out == nullptr) {
+        return nullptr;
+    }
+    const unsigned width = FreeImage_GetWidth(dib);
+    for (unsigned y = 0; y < FreeImage_GetHeight(dib); ++y) {
+        const auto* in =
+            reinterpret_cast<const FIRGBAF*>(FreeImage_GetScanLine(dib, static_cast<int>(y)));
+        BYTE* pixel = FreeImage_GetScanLine(out.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, pixel += 4) {
+            const float alpha = in[x].alpha;
+            pixel[FI_RGBA_ALPHA] = !(alpha > 0) ? 0
+                                   : alpha >= 1 ? 255
+                                                : static_cast<BYTE>(std::lround(alpha * 255));
+        }
+    }
+    return out;
+}
+
+// Reduces types without a direct row conversion to a standard 8-, 24- or 32-bit bitmap.
 DibPtr ToStandardBitmap(FIBITMAP* dib) {
     switch (FreeImage_GetImageType(dib)) {
     case FIT_RGBF:
-    case FIT_RGBAF:
         return DibPtr(FreeImage_ToneMapping(dib, FITMO_DRAGO03));
+    case FIT_RGBAF:
+        return ToneMappedWithAlpha(dib);
     case FIT_INT16:
     case FIT_UINT32:
     case FIT_INT32:

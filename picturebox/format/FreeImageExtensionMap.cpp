@@ -7,7 +7,7 @@ namespace orv::format {
 namespace {
 
 // Lower-case extensions with their dot. IFF and LBM share FreeImage's number 5.
-constexpr std::array<std::pair<std::string_view, int32_t>, 33> kExtensionToFormat{{
+constexpr std::array<std::pair<std::string_view, int32_t>, 56> kExtensionToFormat{{
     {".bmp", 0},
     {".cut", 21},
     {".ico", 1},
@@ -15,6 +15,7 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 33> kExtensionToForma
     {".jng", 3},
     {".jpg", 2},
     {".jpeg", 2},
+    {".jpe", 2},
     {".koala", 4},
     {".lbm", 5},
     {".mng", 6},
@@ -42,6 +43,29 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 33> kExtensionToForma
     {".jxl", kFifJxl},
     {".pam", kFifPam},
     {".qoi", kFifQoi},
+    // FreeImage's formats after the original table; every camera RAW goes to its LibRaw loader.
+    {".exr", 29},
+    {".hdr", 26},
+    {".j2k", 30},
+    {".j2c", 30},
+    {".jp2", 31},
+    {".pfm", 32},
+    {".sgi", 28},
+    {".rgb", 28},
+    {".rgba", 28},
+    {".bw", 28},
+    {".xpm", 23},
+    {".xbm", 22},
+    {".dds", 24},
+    {".cr2", 34},
+    {".cr3", 34},
+    {".nef", 34},
+    {".arw", 34},
+    {".dng", 34},
+    {".orf", 34},
+    {".rw2", 34},
+    {".raf", 34},
+    {".pef", 34},
 }};
 
 char AsciiLower(char c) {

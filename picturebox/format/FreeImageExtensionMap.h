@@ -35,7 +35,7 @@ std::string MapExtensionOfPath(std::string_view path);
 std::string ExtensionForMessage(std::string_view path);
 
 // The FreeImage number for a path, an extension with or without dot, in any case; -1 when the
-// extension is not in the map (GIF, JPE, JBIG and CUR are not).
+// extension is not in the map (GIF, JBIG and CUR are not).
 int32_t FifFromExtension(std::string_view pathOrExtension);
 
 } // namespace orv::format

@@ -23,21 +23,28 @@ uint32_t Read32(const uint8_t* p, bool little) {
 // The orientation tag of the first directory of TIFF-structured data (a TIFF file, or the
 // EXIF block of the other containers).
 int32_t OrientationInTiff(const uint8_t* p, size_t size) {
+    const uint32_t value = FirstDirectoryTag(p, size, kOrientationTag, 1);
+    return value >= 1 && value <= 8 ? static_cast<int32_t>(value) : 1;
+}
+
+} // namespace
+
+uint32_t FirstDirectoryTag(const uint8_t* p, size_t size, uint16_t tag, uint32_t absent) {
     if (size < 8) {
-        return 1;
+        return absent;
     }
     bool little = false;
     if (p[0] == 'I' && p[1] == 'I') {
         little = true;
     } else if (!(p[0] == 'M' && p[1] == 'M')) {
-        return 1;
+        return absent;
     }
     if (Read16(p + 2, little) != 42) {
-        return 1;
+        return absent;
     }
     const uint32_t directory = Read32(p + 4, little);
     if (directory < 8 || directory > size - 2) {
-        return 1;
+        return absent;
     }
     const uint16_t count = Read16(p + directory, little);
     for (size_t i = 0; i < count; ++i) {
@@ -45,17 +52,27 @@ int32_t OrientationInTiff(const uint8_t* p, size_t size) {
         if (entry + 12 > size) {
             break;
         }
-        if (Read16(p + entry, little) != kOrientationTag) {
+        if (Read16(p + entry, little) != tag) {
             continue;
         }
-        // A SHORT as the tag's type defines it; some writers use LONG.
+        // A SHORT or a LONG, the first of its values: in the entry when they fit in its four
+        // bytes, at the offset it gives otherwise.
         const uint16_t type = Read16(p + entry + 2, little);
-        const uint32_t value =
-            type == 4 ? Read32(p + entry + 8, little) : Read16(p + entry + 8, little);
-        return value >= 1 && value <= 8 ? static_cast<int32_t>(value) : 1;
+        const uint32_t valueCount = Read32(p + entry + 4, little);
+        const size_t valueSize = type == 4 ? 4 : 2;
+        size_t at = entry + 8;
+        if (valueCount > 4 / valueSize) {
+            at = Read32(p + entry + 8, little);
+            if (at > size - valueSize) {
+                return absent;
+            }
+        }
+        return type == 4 ? Read32(p + at, little) : Read16(p + at, little);
     }
-    return 1;
+    return absent;
 }
+
+namespace {
 
 int32_t OrientationInJpeg(const uint8_t* p, size_t size) {
     size_t pos = 2;

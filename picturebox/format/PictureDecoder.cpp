@@ -3,15 +3,18 @@
 #include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/ColourProfile.h"
 #include "picturebox/format/ContentSniffer.h"
+#include "picturebox/format/FrameCount.h"
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/FreeImageStream.h"
 #include "picturebox/format/InputGuards.h"
 #include "picturebox/format/Orientation.h"
 #include "picturebox/format/PictureMetadata.h"
+#include "picturebox/format/TiffFloat.h"
 #include "picturebox/format/modFreeImage.h"
 
 #include <FreeImage.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -168,6 +171,12 @@ CodecDecoder CodecOf(int32_t fif, const DecodeOptions& options) {
         return format::DecodePam;
     case format::kFifQoi:
         return format::DecodeQoi;
+    case FIF_DDS:
+        return format::DecodeDds;
+    case FIF_GIF:
+        // Qt's reader composes the first frame on the logical screen, as GIF viewers show it;
+        // FreeImage gives the first image alone at its own size.
+        return format::DecodeWithQt;
     default:
         return nullptr;
     }
@@ -238,6 +247,34 @@ Attempt TryCodec(CodecDecoder decode, Source& source, int32_t fif, const DecodeO
     return FromCodec(output, decoded, fif, options);
 }
 
+// TIFF's ExtraSamples value for an alpha channel whose colours are premultiplied by it.
+constexpr uint16_t kTiffExtraSamples = 338;
+constexpr uint32_t kAssociatedAlpha = 1;
+// Its BitsPerSample and SampleFormat, which tell 16-bit half floats from integers.
+constexpr uint16_t kTiffBitsPerSample = 258;
+constexpr uint16_t kTiffSampleFormat = 339;
+constexpr uint32_t kSampleFloat = 3;
+
+// Divides the colours of 32-bit pixels by their alpha: a TIFF with associated alpha holds
+// premultiplied colours, which FreeImage passes on as they are, and the conversion composites
+// straight ones.
+void Unpremultiply(FIBITMAP* dib) {
+    const unsigned width = FreeImage_GetWidth(dib);
+    for (unsigned y = 0; y < FreeImage_GetHeight(dib); ++y) {
+        BYTE* pixel = FreeImage_GetScanLine(dib, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, pixel += 4) {
+            const unsigned alpha = pixel[FI_RGBA_ALPHA];
+            if (alpha == 0 || alpha == 255) {
+                continue;
+            }
+            for (const int channel : {FI_RGBA_BLUE, FI_RGBA_GREEN, FI_RGBA_RED}) {
+                const unsigned straight = (pixel[channel] * 255u + alpha / 2) / alpha;
+                pixel[channel] = static_cast<BYTE>(std::min(straight, 255u));
+            }
+        }
+    }
+}
+
 Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) {
     Attempt attempt;
     if (fif < 0 || fif >= FreeImage_GetFIFCount()) {
@@ -289,9 +326,28 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
             options.onSize(width, height);
         }
     }
-    const DibPtr dib = source.Load(fif, flags);
+    DibPtr dib = source.Load(fif, flags);
     if (dib == nullptr) {
         return refused();
+    }
+    // PFM stores its rows bottom to top; FreeImage reads them as if they ran top down.
+    if (fif == FIF_PFM) {
+        FreeImage_FlipVertical(dib.get());
+    }
+    if (fif == format::kFifTiff) {
+        const std::span<const uint8_t> bytes = source.Bytes();
+        if (FreeImage_GetImageType(dib.get()) == FIT_BITMAP && FreeImage_GetBPP(dib.get()) == 32 &&
+            format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffExtraSamples, 0) ==
+                kAssociatedAlpha) {
+            Unpremultiply(dib.get());
+        }
+        const bool halfFloats =
+            format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffSampleFormat, 1) ==
+                kSampleFloat &&
+            format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffBitsPerSample, 1) == 16;
+        if (DibPtr display{format::DisplayFloatPicture(dib.get(), halfFloats)}) {
+            dib = std::move(display);
+        }
     }
     if (IsTooLarge(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()), options.maxPixels,
                    failure)) {
@@ -370,6 +426,8 @@ DecodeResult Finish(Attempt& attempt, Source& source, const DecodeOptions& optio
         } else if (turned) {
             std::swap(result.fullWidth, result.fullHeight);
         }
+        const std::span<const uint8_t> bytes = source.Bytes();
+        result.frameCount = format::FrameCount(bytes.data(), bytes.size());
     }
     return std::move(result);
 }

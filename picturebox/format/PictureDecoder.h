@@ -56,6 +56,9 @@ struct DecodeOptions {
     // full decode.
     int32_t neededWidth = 0;
     int32_t neededHeight = 0;
+    // Decodes as the control's system picture loader does (format/SystemReader.h) instead of
+    // through the chain; maxPixels then only sizes the decoder process's memory.
+    bool systemReader = false;
 };
 
 struct DecodeResult {
@@ -84,6 +87,8 @@ struct DecodeResult {
     int32_t fullWidth = 0;
     int32_t fullHeight = 0;
     int32_t scaleDenominator = 1;
+    // Frames of an animation (format/FrameCount.h); 1 for a still picture.
+    int32_t frameCount = 1;
 
     bool Ok() const { return errorCode == 0; }
 };

@@ -2,6 +2,7 @@
 // with the newer info headers, for example), and GIF, ICO and CUR.
 
 #include "picturebox/format/CodecDecoder.h"
+#include "picturebox/format/SystemReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -40,6 +41,7 @@ bool DecodeWithQt(const CodecInput& in, CodecOutput& out) {
         out.reason = reader.errorString().toStdString();
         return false;
     }
+    ClearAroundFirstGifImage(image, in.data, in.size);
     if (!WithinPixelLimit(static_cast<uint64_t>(image.width()),
                           static_cast<uint64_t>(image.height()), in.maxPixels, out)) {
         return false;

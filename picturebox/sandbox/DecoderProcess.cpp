@@ -95,6 +95,16 @@ modFreeImage::DecodeResult Failure(int32_t code, std::string description, int32_
 
 } // namespace
 
+bool DecodedUnsafely(const modFreeImage::DecodeResult& result) {
+    for (const char* text :
+         {kTextUnsafeCrash, kTextUnsafeTime, kTextUnsafeMemory, kTextUnsafeStart}) {
+        if (result.errorDescription == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
 DecoderProcess::DecoderProcess(std::string helperPath, DecoderLimits limits)
     : m_helperPath(helperPath.empty() ? DefaultHelperPath() : std::move(helperPath)),
       m_limits(limits) {}
@@ -300,6 +310,7 @@ bool DecoderProcess::SendRequest(int file, const std::string& path,
     request.applyOrientation = options.applyOrientation ? 1 : 0;
     request.neededWidth = options.neededWidth;
     request.neededHeight = options.neededHeight;
+    request.systemReader = options.systemReader ? 1 : 0;
     request.nameLength = static_cast<uint32_t>(path.size());
     request.hasFile = 1;
     request.hasOfferedBlock = offered.fd >= 0 ? 1 : 0;
@@ -457,6 +468,7 @@ modFreeImage::DecodeResult DecoderProcess::Exchange(int file, const std::string&
     result.fullWidth = reply.fullWidth;
     result.fullHeight = reply.fullHeight;
     result.scaleDenominator = reply.scaleDenominator;
+    result.frameCount = std::max(reply.frameCount, 1);
     const char* block =
         reinterpret_cast<const char*>(message.data()) + sizeof(reply) + reply.descriptionLength;
     std::string* blocks[] = {&result.exif, &result.icc, &result.xmp, &result.comment};

@@ -30,6 +30,10 @@ inline constexpr const char* kTextUnsafeMemory =
 inline constexpr const char* kTextUnsafeStart =
     "The file could not be decoded safely (the decoder process could not be started)";
 
+// True for a failure of the decoder process itself (a crash, a hang, exhausted memory, no
+// process), as opposed to a file its decoders refused.
+bool DecodedUnsafely(const modFreeImage::DecodeResult& result);
+
 struct DecoderLimits {
     // How long one decode may take, in milliseconds, before the process is killed; a picture
     // whose size the decoder reports gets timePerMegapixelMs more for each million pixels.

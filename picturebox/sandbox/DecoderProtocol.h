@@ -56,6 +56,8 @@ struct DecodeRequest {
     uint8_t hasOfferedBlock = 0;
     // DecodeOptions::applyOrientation.
     uint8_t applyOrientation = 1;
+    // DecodeOptions::systemReader.
+    uint8_t systemReader = 0;
     // DecodeOptions::neededWidth and neededHeight: the box the view needs (0: full size).
     int32_t neededWidth = 0;
     int32_t neededHeight = 0;
@@ -79,6 +81,7 @@ struct DecodeReply {
     // The pixels are in the offered memory file (no descriptor comes back).
     uint32_t inOfferedBlock = 0;
     uint32_t hasTransparency = 0;
+    int32_t frameCount = 1;
     // Lengths of the metadata blocks after the description: EXIF, ICC, XMP, comment.
     uint32_t metadataLengths[4] = {};
     // DecodeResult::fullWidth, fullHeight and scaleDenominator.

@@ -5,6 +5,7 @@
 
 #include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/PictureDecoder.h"
+#include "picturebox/format/SystemReader.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/sandbox/Channel.h"
 #include "picturebox/sandbox/Confinement.h"
@@ -123,8 +124,11 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     options.applyOrientation = request.applyOrientation != 0;
     options.neededWidth = request.neededWidth;
     options.neededHeight = request.neededHeight;
+    options.systemReader = request.systemReader != 0;
     modFreeImage::DecodeResult result =
-        modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
+        options.systemReader
+            ? format::DecodeWithSystemReader(input.Data(), input.Size(), name, options)
+            : modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     sandbox::DecodeReply reply;
     reply.errorCode = result.errorCode;
     reply.errorFlag = result.errorFlag;
@@ -148,6 +152,7 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     reply.fullWidth = result.fullWidth;
     reply.fullHeight = result.fullHeight;
     reply.scaleDenominator = result.scaleDenominator;
+    reply.frameCount = result.frameCount;
     return SendReply(reply, {}, offered ? -1 : pixelsFd, &result);
 }
 

@@ -375,7 +375,7 @@ TEST_F(Dispatch, MethodsAndReadOnlyPropertiesReachTheirMembers) {
     EXPECT_TRUE(dialogs.Calls().last().saveDialog);
 
     const FormatRegistry& f = control.Formats();
-    EXPECT_EQ(Call("FreeImageFormatCount").toInt(), 32);
+    EXPECT_EQ(Call("FreeImageFormatCount").toInt(), 42);
     EXPECT_EQ(Call("FreeImageFormat", {13}).toString(), f.FreeImageFormat(13));
     EXPECT_EQ(Call("FreeImageFormatDescription", {13}).toString(),
               f.FreeImageFormatDescription(13));

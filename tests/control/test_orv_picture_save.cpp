@@ -4,6 +4,7 @@
 
 #include "ControlFixtures.h"
 #include "common/testing/ScriptedDialogService.h"
+#include "tests/picturebox/support/ExternalTools.h"
 #include "tests/support/WithoutFileCapabilities.h"
 
 #include <FreeImage.h>
@@ -16,9 +17,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,9 +62,12 @@ protected:
 };
 
 TEST_F(PictureSave, EverySaveableFormatWritesAPictureThatReadsBack) {
-    // Formats that keep the pixels exactly; JPEG is lossy, WBMP takes one bit a pixel only.
-    const QStringList exact = {"BMP", "PPM", "PPMRAW", "PNG", "TIF"};
-    const QStringList refused = {"WBMP"};
+    // Formats that keep the pixels exactly; JPEG, WebP and JPEG 2000 are lossy, the bitmaps and
+    // greymaps keep grey levels only.
+    const QStringList exact = {"BMP", "PPM", "PPMRAW", "PNG", "TIF", "XPM"};
+    // JPEG 2000's encoder needs at least 32 pixels a side.
+    control.SetPicture(GradientPicture(40, 36));
+    const QImage source = control.GetPicture();
     const FormatRegistry& formats = control.Formats();
     int saveable = 0;
     for (int32_t i = 0; i < formats.FreeImageFormatCount(); ++i) {
@@ -71,14 +77,7 @@ TEST_F(PictureSave, EverySaveableFormatWritesAPictureThatReadsBack) {
         ++saveable;
         const QString ext = formats.FreeImageFormatExtension(i, 0);
         QString path = Path(QStringLiteral("round.") + ext.toLower());
-        const bool ok = control.SaveFreeImage(path, 0);
-        if (refused.contains(ext)) {
-            EXPECT_FALSE(ok) << ext.toStdString();
-            EXPECT_EQ(control.LastErrorCode(), 900);
-            EXPECT_FALSE(QFile::exists(path));
-            continue;
-        }
-        ASSERT_TRUE(ok) << ext.toStdString();
+        ASSERT_TRUE(control.SaveFreeImage(path, 0)) << ext.toStdString();
         OrvPicture reader;
         ASSERT_TRUE(reader.LoadFreeImage(path, -1, true)) << ext.toStdString();
         const QImage back = reader.GetPicture();
@@ -87,7 +86,98 @@ TEST_F(PictureSave, EverySaveableFormatWritesAPictureThatReadsBack) {
             EXPECT_EQ(back, source) << ext.toStdString();
         }
     }
-    EXPECT_EQ(saveable, 12);
+    EXPECT_EQ(saveable, 15);
+}
+
+// The grey level and the black and white value the saver writes for a pixel.
+int GreyOf(QRgb pixel) {
+    return (707 * qGreen(pixel) + 222 * qRed(pixel) + 71 * qBlue(pixel) + 500) / 1000;
+}
+
+// PSNR of the colour channels of two pictures of one size, in dB; 1000 when they are equal.
+double Psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                sum += d * d;
+            }
+        }
+    }
+    if (sum == 0) {
+        return 1000;
+    }
+    return 10 * std::log10(255.0 * 255.0 * 3 * a.width() * a.height() / sum);
+}
+
+TEST_F(PictureSave, EverySaveableExtensionWritesWhatImageMagickReadsWithTheSamePixels) {
+    // What the file holds of the picture, and ImageMagick's name of the format.
+    enum class Kind { Exact, Grey, BlackAndWhite, Lossy };
+    const std::map<QString, std::pair<Kind, const char*>> kinds = {
+        {"BMP", {Kind::Exact, "BMP"}},         {"WBMP", {Kind::BlackAndWhite, "WBMP"}},
+        {"PBM", {Kind::BlackAndWhite, "PBM"}}, {"PBMRAW", {Kind::BlackAndWhite, "PBM"}},
+        {"PGM", {Kind::Grey, "PGM"}},          {"PGMRAW", {Kind::Grey, "PGM"}},
+        {"PPM", {Kind::Exact, "PPM"}},         {"PPMRAW", {Kind::Exact, "PPM"}},
+        {"JPG", {Kind::Lossy, "JPEG"}},        {"JPEG", {Kind::Lossy, "JPEG"}},
+        {"JPE", {Kind::Lossy, "JPEG"}},        {"PNG", {Kind::Exact, "PNG"}},
+        {"TIF", {Kind::Exact, "TIFF"}},        {"TIFF", {Kind::Exact, "TIFF"}},
+        {"WEBP", {Kind::Lossy, "WEBP"}},       {"J2K", {Kind::Lossy, "J2K"}},
+        {"J2C", {Kind::Lossy, "J2K"}},         {"JP2", {Kind::Lossy, "JP2"}},
+        {"XPM", {Kind::Exact, "XPM"}},
+    };
+    QImage picture(48, 40, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x * 5, y * 6, 255 - x * 2));
+        }
+    }
+    control.SetPicture(picture);
+    const FormatRegistry& formats = control.Formats();
+    int extensions = 0;
+    for (int32_t i = 0; i < formats.FreeImageFormatCount(); ++i) {
+        if (!formats.FreeImageFormatCanSave(i)) {
+            continue;
+        }
+        for (const QString& ext : formats.Record(i).Extensions) {
+            SCOPED_TRACE(ext.toStdString());
+            ++extensions;
+            ASSERT_EQ(kinds.count(ext), 1u);
+            const auto [kind, magickName] = kinds.at(ext);
+            QString path = Path(QStringLiteral("out.") + ext.toLower());
+            ASSERT_TRUE(control.SaveFreeImage(path, 0));
+            const QString read = Path(QStringLiteral("read-") + ext + QStringLiteral(".png"));
+            ASSERT_TRUE(
+                fixtures::RunTool({"convert", std::string(magickName) + ":" + path.toStdString(),
+                                   "-depth", "8", "PNG24:" + read.toStdString()}));
+            const QImage magick = QImage(read).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(magick.size(), picture.size());
+
+            QImage expected = picture;
+            for (int y = 0; y < picture.height() && kind != Kind::Exact && kind != Kind::Lossy;
+                 ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    int grey = GreyOf(picture.pixel(x, y));
+                    if (kind == Kind::BlackAndWhite) {
+                        grey = grey >= 128 ? 255 : 0;
+                    }
+                    expected.setPixel(x, y, qRgb(grey, grey, grey));
+                }
+            }
+            if (kind == Kind::Lossy) {
+                EXPECT_GE(Psnr(magick, expected), 30.0);
+                // The viewer's own decoder reads what ImageMagick reads.
+                OrvPicture reader;
+                ASSERT_TRUE(reader.LoadFreeImage(path, -1, true));
+                EXPECT_GE(Psnr(magick, reader.GetPicture()), 40.0);
+            } else {
+                EXPECT_EQ(Psnr(magick, expected), 1000)
+                    << std::hex << magick.pixel(7, 5) << " " << expected.pixel(7, 5);
+            }
+        }
+    }
+    EXPECT_EQ(extensions, 19);
 }
 
 TEST_F(PictureSave, JpegQualityIsPassedOn) {

@@ -211,6 +211,43 @@ TEST_F(ConvertProgram, UsageErrorsExitTwoNamingTheProblem) {
                                "--quality", "--threads", "--overwrite", "--time", "--format"}) {
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     }
+    // The formats come from the registry, its later records included.
+    for (const char* format : {"BMP (bmp)", "JPG (jpg jpeg jpe)", "EXR (exr)", "J2K (j2k j2c)",
+                               "RAW (cr2 cr3 nef arw dng orf rw2 raf pef)", " jpe,", " xpm\n"}) {
+        EXPECT_TRUE(help.out.contains(QLatin1String(format))) << format;
+    }
+}
+
+TEST_F(ConvertProgram, InfoNamesTheFormatsThatFollowTheOriginalTable) {
+    QStringList inputs{QStringLiteral("--info")};
+    for (const char* name : {"a.sgi", "a.xpm", "a.dds", "a.jp2", "a.j2k"}) {
+        inputs << Path(QLatin1String(name));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                    {QStringLiteral("-size"), QStringLiteral("36x32"),
+                                     QStringLiteral("-depth"), QStringLiteral("8"),
+                                     QStringLiteral("gradient:red-blue"), inputs.last()}),
+                  0);
+    }
+    const RunResult info = RunConvert(inputs);
+    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+    const QStringList lines = info.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList keys{"SGI", "XPM", "DDS", "JP2", "J2K"};
+    ASSERT_EQ(lines.size(), keys.size()) << info.out.toStdString();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(lines[i].section(QLatin1Char('\t'), 1, 2), keys[i] + QStringLiteral("\t36 x 32"));
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral("\t1 frame"))) << lines[i].toStdString();
+    }
+    // An animation's frames are counted.
+    const QString gif = Path(QStringLiteral("anim.gif"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {QStringLiteral("-size"), QStringLiteral("8x8"),
+                                 QStringLiteral("xc:red"), QStringLiteral("xc:blue"), gif}),
+              0);
+    const RunResult animation = RunConvert({QStringLiteral("--info"), gif});
+    EXPECT_TRUE(animation.out.endsWith(QStringLiteral("\tGIF\t8 x 8\t") +
+                                       FormatByteSize(static_cast<double>(QFileInfo(gif).size())) +
+                                       QStringLiteral("\t2 frames\n")))
+        << animation.out.toStdString();
 }
 
 // Inputs that would make it wait or read without end fail at once with a clear reason, and a
@@ -324,8 +361,9 @@ TEST_F(ConvertProgram, InfoPrintsOneLinePerInputAndTimePrintsEachStep) {
     const auto sizeOf = [](const QString& path) {
         return FormatByteSize(static_cast<double>(QFileInfo(path).size()));
     };
-    EXPECT_EQ(lines[0], QStringLiteral("%1\tPNG\t23 x 17\t%2").arg(m_input, sizeOf(m_input)));
-    EXPECT_EQ(lines[1], QStringLiteral("%1\tBMP\t5 x 3\t%2").arg(bmp, sizeOf(bmp)));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("%1\tPNG\t23 x 17\t%2\t1 frame").arg(m_input, sizeOf(m_input)));
+    EXPECT_EQ(lines[1], QStringLiteral("%1\tBMP\t5 x 3\t%2\t1 frame").arg(bmp, sizeOf(bmp)));
     EXPECT_TRUE(info.err.contains(missing)) << info.err.toStdString();
 
     const RunResult timed =

@@ -4,10 +4,12 @@
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "tests/picturebox/support/ExternalTools.h"
+#include "tests/picturebox/support/PictureFixtures.h"
 #include "tests/picturebox/support/TempFolder.h"
 
 #include <FreeImage.h>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -339,6 +341,38 @@ TEST_F(DecoderChain, DamagedCodecFilesNameTheirLibrarysReason) {
         EXPECT_TRUE(result.errorDescription.starts_with(prefix)) << result.errorDescription;
         EXPECT_GT(result.errorDescription.size(), prefix.size() + 1);
     }
+}
+
+// A PNG cut off in its image data shows the rows before the cut, the rest in the background
+// colour, as Qt's reader and libvips show it; FreeImage and Qt's reader give nothing here.
+TEST_F(DecoderChain, ACutOffPngShowsTheRowsBeforeTheCut) {
+    const std::string whole = File("whole.png");
+    ASSERT_TRUE(RunTool({"convert", "-size", "60x40", "-seed", "7", "plasma:fractal", "-depth", "8",
+                         "PNG24:" + whole}));
+    const std::vector<uint8_t> bytes = fixtures::ReadBytes(whole);
+    const std::string cut = File("cut.png");
+    fixtures::WriteBytes(cut,
+                         std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+
+    const DecodeResult full = Decode(whole, FIF_PNG);
+    ASSERT_TRUE(full.Ok());
+    const DecodeResult part = Decode(cut, FIF_PNG);
+    ASSERT_TRUE(part.Ok()) << part.errorDescription;
+    EXPECT_EQ(part.format, FIF_PNG);
+    ASSERT_EQ(part.pixels.Width(), 60);
+    ASSERT_EQ(part.pixels.Height(), 40);
+    EXPECT_EQ(std::memcmp(part.pixels.Row(0), full.pixels.Row(0), 60 * 4), 0);
+    const uint8_t* last = part.pixels.Row(39);
+    for (int32_t x = 0; x < 60; ++x) {
+        EXPECT_EQ(last[4 * x], 0x33);
+        EXPECT_EQ(last[4 * x + 1], 0x66);
+        EXPECT_EQ(last[4 * x + 2], 0x99);
+    }
+
+    // A file cut before its first row still fails, naming the reason.
+    fixtures::WriteBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 60));
+    const DecodeResult none = Decode(cut, FIF_PNG);
+    EXPECT_FALSE(none.Ok());
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace {
 const FormatRegistry kRegistry;
 
 TEST(FormatRegistry, RecordsAndTheirFields) {
-    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 32);
+    EXPECT_EQ(kRegistry.FreeImageFormatCount(), 42);
     EXPECT_EQ(kRegistry.FreeImageFormat(0), "BMP");
     EXPECT_EQ(kRegistry.FreeImageFormat(25), "CUR");
     // The codec libraries' formats follow the original 26 records.
@@ -22,6 +22,14 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
     EXPECT_EQ(kRegistry.FreeImageFormat(29), "JXL");
     EXPECT_EQ(kRegistry.FreeImageFormat(30), "PAM");
     EXPECT_EQ(kRegistry.FreeImageFormat(31), "QOI");
+    // FreeImage's formats that the original table left out follow.
+    const char* const freeImageKeys[] = {"EXR", "HDR", "J2K", "JP2", "PFM",
+                                         "SGI", "XPM", "XBM", "DDS", "RAW"};
+    for (int32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(kRegistry.FreeImageFormat(32 + i), freeImageKeys[i]) << i;
+    }
+    EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(41), 8);
+    EXPECT_EQ(kRegistry.FreeImageFormatExtension(41, 4), "DNG");
     EXPECT_TRUE(kRegistry.FreeImageCanSetQualitySave(26));
     EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(10), 2);
     EXPECT_EQ(kRegistry.FreeImageFormatExtensionsCount(0), 0);
@@ -32,7 +40,8 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
     EXPECT_TRUE(kRegistry.FreeImageCanSetQualitySave(10));
     EXPECT_FALSE(kRegistry.FreeImageCanSetQualitySave(13));
     for (int32_t i = 0; i < kRegistry.FreeImageFormatCount(); ++i) {
-        const bool saveable = i <= 7 || i == 10 || i == 13 || i == 16 || i == 26;
+        const bool saveable =
+            i <= 7 || i == 10 || i == 13 || i == 16 || i == 26 || i == 34 || i == 35 || i == 38;
         EXPECT_EQ(kRegistry.FreeImageFormatCanSave(i), saveable) << i;
         EXPECT_TRUE(kRegistry.FreeImageFormatCanLoad(i)) << i;
     }
@@ -43,16 +52,16 @@ TEST(FormatRegistry, RecordsAndTheirFields) {
 TEST(FormatRegistry, IndexOutsideTheTableRaisesError9) {
     const std::vector<std::pair<const char*, std::function<void()>>> calls{
         {"Format(-1)", [] { kRegistry.FreeImageFormat(-1); }},
-        {"Format(32)", [] { kRegistry.FreeImageFormat(32); }},
-        {"Description(32)", [] { kRegistry.FreeImageFormatDescription(32); }},
-        {"ExtensionsCount(32)", [] { kRegistry.FreeImageFormatExtensionsCount(32); }},
-        {"Extension(32, 0)", [] { kRegistry.FreeImageFormatExtension(32, 0); }},
+        {"Format(42)", [] { kRegistry.FreeImageFormat(42); }},
+        {"Description(42)", [] { kRegistry.FreeImageFormatDescription(42); }},
+        {"ExtensionsCount(42)", [] { kRegistry.FreeImageFormatExtensionsCount(42); }},
+        {"Extension(42, 0)", [] { kRegistry.FreeImageFormatExtension(42, 0); }},
         {"Extension(10, 3)", [] { kRegistry.FreeImageFormatExtension(10, 3); }},
         {"Extension(0, -1)", [] { kRegistry.FreeImageFormatExtension(0, -1); }},
-        {"CanSave(32)", [] { kRegistry.FreeImageFormatCanSave(32); }},
-        {"CanLoad(32)", [] { kRegistry.FreeImageFormatCanLoad(32); }},
+        {"CanSave(42)", [] { kRegistry.FreeImageFormatCanSave(42); }},
+        {"CanLoad(42)", [] { kRegistry.FreeImageFormatCanLoad(42); }},
         {"CanSetQuality(-1)", [] { kRegistry.FreeImageCanSetQualitySave(-1); }},
-        {"CanSetQuality(32)", [] { kRegistry.FreeImageCanSetQualitySave(32); }},
+        {"CanSetQuality(42)", [] { kRegistry.FreeImageCanSetQualitySave(42); }},
     };
     for (const auto& [name, call] : calls) {
         try {
@@ -98,8 +107,8 @@ TEST(FormatRegistry, ExtensionLookups) {
 
 TEST(FormatRegistry, SaveExtensionByFilterPosition) {
     const std::pair<int32_t, const char*> cases[] = {{1, "BMP"},  {8, "PPMRAW"}, {9, "JPG"},
-                                                     {11, "TIF"}, {12, "WEBP"},  {13, ""},
-                                                     {0, ""},     {-1, ""}};
+                                                     {11, "TIF"}, {12, "WEBP"},  {13, "J2K"},
+                                                     {16, ""},    {0, ""},       {-1, ""}};
     for (const auto& [filter, ext] : cases) {
         EXPECT_EQ(kRegistry.FreeImageGetSaveExt(filter), QString::fromLatin1(ext)) << filter;
     }
@@ -112,7 +121,7 @@ TEST(FormatRegistry, FreeImageNumberFromExtensionOrPath) {
         {".JPG", 2},
         {"a.gif", -1},
         {"/dir.x/file", -1},
-        {"photo.jpe", -1},
+        {"photo.jpe", 2},
         {"a.lbm", 5},
         {"b.IFF", 5},
         {"x.pbmraw", 8},
@@ -126,6 +135,27 @@ TEST(FormatRegistry, FreeImageNumberFromExtensionOrPath) {
         {"a.jxl", 102},
         {"a.pam", 103},
         {"a.qoi", 104},
+        // FreeImage's formats after the original table, every camera RAW to LibRaw's loader.
+        {"a.exr", 29},
+        {"a.HDR", 26},
+        {"a.j2k", 30},
+        {"a.j2c", 30},
+        {"a.jp2", 31},
+        {"a.pfm", 32},
+        {"a.sgi", 28},
+        {"a.rgb", 28},
+        {"a.xpm", 23},
+        {"a.xbm", 22},
+        {"a.dds", 24},
+        {"a.CR2", 34},
+        {"a.cr3", 34},
+        {"a.nef", 34},
+        {"a.arw", 34},
+        {"a.dng", 34},
+        {"a.orf", 34},
+        {"a.rw2", 34},
+        {"a.raf", 34},
+        {"a.pef", 34},
         // A backslash is an ordinary character on this platform.
         {"C:\\pics\\a.TGA", 17},
     };
@@ -138,7 +168,8 @@ TEST(FormatRegistry, SavePatternAndFilterIndex) {
     const QString expected =
         "BMP file|*.BMP;|WBMP file|*.WBMP;|PBM file|*.PBM;|PGM file|*.PGM;|PPM file|*.PPM;|"
         "PBMRAW file|*.PBMRAW;|PGMRAW file|*.PGMRAW;|PPMRAW file|*.PPMRAW;|"
-        "JPG file|*.JPG;*.JPEG;*.JPE;|PNG file|*.PNG;|TIFF file|*.TIF;*.TIFF;|WEBP file|*.WEBP;";
+        "JPG file|*.JPG;*.JPEG;*.JPE;|PNG file|*.PNG;|TIFF file|*.TIF;*.TIFF;|WEBP file|*.WEBP;|"
+        "J2K file|*.J2K;*.J2C;|JP2 file|*.JP2;|XPM file|*.XPM;";
     const std::pair<const char*, int32_t> cases[] = {{"bmp", 1},  {"JPG", 9},  {"jpeg", 9},
                                                      {"png", 10}, {"tif", 11}, {"webp", 12},
                                                      {"gif", -1}, {"", -1}};
@@ -149,18 +180,19 @@ TEST(FormatRegistry, SavePatternAndFilterIndex) {
     }
     EXPECT_EQ(kRegistry.FreeImageSavePatternExt(),
               "*.BMP;*.WBMP;*.PBM;*.PGM;*.PPM;*.PBMRAW;*.PGMRAW;*.PPMRAW;*.JPG;*.JPEG;*.JPE;"
-              "*.PNG;*.TIF;*.TIFF;*.WEBP;");
+              "*.PNG;*.TIF;*.TIFF;*.WEBP;*.J2K;*.J2C;*.JP2;*.XPM;");
 }
 
 TEST(FormatRegistry, LoadPattern) {
     const QString all = kRegistry.FreeImageLoadPatternExt();
     EXPECT_TRUE(all.startsWith("*.BMP;*.WBMP;*.PBM;"));
-    EXPECT_TRUE(all.endsWith("*.GIF;*.CUR;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL;*.PAM;*.QOI;"));
-    EXPECT_EQ(all.count(';'), 37);
+    EXPECT_TRUE(all.contains("*.GIF;*.CUR;*.WEBP;*.AVIF;*.HEIC;*.HEIF;*.JXL;*.PAM;*.QOI;*.EXR;"));
+    EXPECT_TRUE(all.endsWith("*.DDS;*.CR2;*.CR3;*.NEF;*.ARW;*.DNG;*.ORF;*.RW2;*.RAF;*.PEF;"));
+    EXPECT_EQ(all.count(';'), 59);
 
     const QString pattern = kRegistry.FreeImageLoadPattern();
     const QStringList fields = pattern.split('|');
-    ASSERT_EQ(fields.size(), 2 + 2 * 32);
+    ASSERT_EQ(fields.size(), 2 + 2 * 42);
     EXPECT_EQ(fields[0], "All Supported formats");
     EXPECT_EQ(fields[1], all.chopped(1));
     EXPECT_EQ(fields[2], "BMP file");
@@ -170,8 +202,10 @@ TEST(FormatRegistry, LoadPattern) {
     EXPECT_EQ(fields[2 * (jpeg - 1)], "JPG file");
     EXPECT_EQ(fields[2 * (jpeg - 1) + 1], "*.JPG;*.JPEG;*.JPE;");
     EXPECT_TRUE(
-        pattern.endsWith("|CUR file|*.CUR;|WEBP file|*.WEBP;|AVIF file|*.AVIF;|HEIF "
-                         "file|*.HEIC;*.HEIF;|JXL file|*.JXL;|PAM file|*.PAM;|QOI file|*.QOI;"));
+        pattern.contains("|CUR file|*.CUR;|WEBP file|*.WEBP;|AVIF file|*.AVIF;|HEIF "
+                         "file|*.HEIC;*.HEIF;|JXL file|*.JXL;|PAM file|*.PAM;|QOI file|*.QOI;|"));
+    EXPECT_TRUE(pattern.endsWith("|XBM file|*.XBM;|DDS file|*.DDS;|RAW "
+                                 "file|*.CR2;*.CR3;*.NEF;*.ARW;*.DNG;*.ORF;*.RW2;*.RAF;*.PEF;"));
 }
 
 TEST(FormatRegistry, FormatExtensionIndexWithinARecord) {

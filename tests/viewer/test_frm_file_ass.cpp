@@ -95,7 +95,8 @@ TEST_F(FileAssTest, ListsEveryExtensionInRegistryOrder) {
     const QStringList expected =
         QStringLiteral("BMP WBMP PBM PGM PPM PBMRAW PGMRAW PPMRAW ICO PSD JPG JPEG "
                        "JPE JBIG JNG PNG MNG PCX TIF TIFF TGA TARGA KOALA PCD RAS "
-                       "IFF LBM CUT GIF CUR WEBP AVIF HEIC HEIF JXL PAM QOI")
+                       "IFF LBM CUT GIF CUR WEBP AVIF HEIC HEIF JXL PAM QOI EXR HDR J2K J2C "
+                       "JP2 PFM SGI RGB RGBA BW XPM XBM DDS CR2 CR3 NEF ARW DNG ORF RW2 RAF PEF")
             .split(u' ');
     EXPECT_EQ(dialog->ExtList(), expected);
     ASSERT_EQ(dialog->List1()->count(), expected.size());
@@ -322,7 +323,7 @@ TEST_F(FileAssMenuTest, MenuEntryOpensTheDialogModally) {
         }
     });
     EXPECT_TRUE(window->RunCommand(QStringLiteral("mnuSetFileAss")));
-    EXPECT_EQ(shown, QStringLiteral("OrvView - File Associations37"));
+    EXPECT_EQ(shown, QStringLiteral("OrvView - File Associations59"));
 }
 
 TEST(AssociationIcons, AnInstalledCopyPointsIntoItsDataFolder) {

@@ -293,6 +293,11 @@ const std::vector<WritableFormat>& WritableFormats() {
 std::string WriteFixture(const WritableFormat& format, const std::string& folder) {
     const DibPtr dib = MakeBitmap(format.kind, format.width, format.height);
     const std::string path = folder + "/" + format.name + "." + format.extension;
+    // FreeImage's PFM writer stores the rows top to bottom, where the format keeps them bottom
+    // to top; the fixture is turned first so that its file follows the format.
+    if (dib != nullptr && format.fif == FIF_PFM) {
+        FreeImage_FlipVertical(dib.get());
+    }
     if (dib == nullptr || !FreeImage_Save(format.fif, dib.get(), path.c_str(), format.saveFlags)) {
         return {};
     }
