@@ -501,6 +501,13 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
         if (qt.result) {
             return Finish(qt, source, options);
         }
+        // A cut-off PNG still shows the rows before the cut.
+        if (std::find(formats.begin(), formats.end(), format::kFifPng) != formats.end()) {
+            Attempt part = TryCodec(format::DecodePngPart, source, format::kFifPng, options);
+            if (part.result) {
+                return Finish(part, source, options);
+            }
+        }
         return Failure(kErrConvertBitmap,
                        std::string(kTextConvertBitmap) + " (" + FormatName(formats.back()) + ": " +
                            reason + ")",
