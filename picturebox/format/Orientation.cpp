@@ -1,5 +1,7 @@
 #include "picturebox/format/Orientation.h"
 
+#include "picturebox/format/ByteOrder.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -7,18 +9,6 @@ namespace orv::format {
 namespace {
 
 constexpr uint16_t kOrientationTag = 0x0112;
-
-uint16_t Read16(const uint8_t* p, bool little) {
-    return little ? static_cast<uint16_t>(p[0] | (p[1] << 8))
-                  : static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-
-uint32_t Read32(const uint8_t* p, bool little) {
-    return little ? (uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                     (uint32_t{p[3]} << 24))
-                  : ((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) |
-                     uint32_t{p[3]});
-}
 
 // The orientation tag of the first directory of TIFF-structured data (a TIFF file, or the
 // EXIF block of the other containers).
@@ -33,41 +23,36 @@ uint32_t FirstDirectoryTag(const uint8_t* p, size_t size, uint16_t tag, uint32_t
     if (size < 8) {
         return absent;
     }
-    bool little = false;
-    if (p[0] == 'I' && p[1] == 'I') {
-        little = true;
-    } else if (!(p[0] == 'M' && p[1] == 'M')) {
+    ByteOrder order;
+    if (!ByteOrder::FromTiffHeader(p, order)) {
         return absent;
     }
-    if (Read16(p + 2, little) != 42) {
-        return absent;
-    }
-    const uint32_t directory = Read32(p + 4, little);
+    const uint32_t directory = order.U32(p + 4);
     if (directory < 8 || directory > size - 2) {
         return absent;
     }
-    const uint16_t count = Read16(p + directory, little);
+    const uint16_t count = order.U16(p + directory);
     for (size_t i = 0; i < count; ++i) {
         const size_t entry = directory + 2 + i * 12;
         if (entry + 12 > size) {
             break;
         }
-        if (Read16(p + entry, little) != tag) {
+        if (order.U16(p + entry) != tag) {
             continue;
         }
         // A SHORT or a LONG, the first of its values: in the entry when they fit in its four
         // bytes, at the offset it gives otherwise.
-        const uint16_t type = Read16(p + entry + 2, little);
-        const uint32_t valueCount = Read32(p + entry + 4, little);
+        const uint16_t type = order.U16(p + entry + 2);
+        const uint32_t valueCount = order.U32(p + entry + 4);
         const size_t valueSize = type == 4 ? 4 : 2;
         size_t at = entry + 8;
         if (valueCount > 4 / valueSize) {
-            at = Read32(p + entry + 8, little);
+            at = order.U32(p + entry + 8);
             if (at > size - valueSize) {
                 return absent;
             }
         }
-        return type == 4 ? Read32(p + at, little) : Read16(p + at, little);
+        return type == 4 ? order.U32(p + at) : order.U16(p + at);
     }
     return absent;
 }
@@ -85,7 +70,7 @@ int32_t OrientationInJpeg(const uint8_t* p, size_t size) {
         if (marker == 0xDA || marker == 0xD9) {
             break; // the picture data starts: no EXIF block after it counts
         }
-        const size_t length = Read16(p + pos + 2, false);
+        const size_t length = kBigEndian.U16(p + pos + 2);
         if (length < 2 || pos + 2 + length > size) {
             break;
         }
@@ -102,7 +87,7 @@ int32_t OrientationInJpeg(const uint8_t* p, size_t size) {
 int32_t OrientationInPng(const uint8_t* p, size_t size) {
     size_t pos = 8;
     while (pos + 12 <= size) {
-        const size_t length = Read32(p + pos, false);
+        const size_t length = kBigEndian.U32(p + pos);
         if (length > size - pos - 12) {
             break;
         }
@@ -120,7 +105,7 @@ int32_t OrientationInPng(const uint8_t* p, size_t size) {
 int32_t OrientationInWebp(const uint8_t* p, size_t size) {
     size_t pos = 12;
     while (pos + 8 <= size) {
-        const size_t length = Read32(p + pos + 4, true);
+        const size_t length = kLittleEndian.U32(p + pos + 4);
         if (length > size - pos - 8) {
             break;
         }

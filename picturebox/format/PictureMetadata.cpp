@@ -1,5 +1,7 @@
 #include "picturebox/format/PictureMetadata.h"
 
+#include "picturebox/format/ByteOrder.h"
+
 #include <FreeImage.h>
 #include <cstdint>
 #include <cstring>
@@ -33,30 +35,6 @@ std::string TagBytes(FREE_IMAGE_MDMODEL model, FIBITMAP* dib, const char* key) {
     return bytes;
 }
 
-// The two byte orders of a TIFF structure.
-struct Endian {
-    bool little = true;
-    uint16_t U16(const unsigned char* p) const {
-        return little ? static_cast<uint16_t>(p[0] | p[1] << 8)
-                      : static_cast<uint16_t>(p[0] << 8 | p[1]);
-    }
-    uint32_t U32(const unsigned char* p) const {
-        return little ? (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                         uint32_t{p[3]} << 24)
-                      : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 |
-                         uint32_t{p[3]});
-    }
-    void Put16(unsigned char* p, uint16_t v) const {
-        if (little) {
-            p[0] = static_cast<unsigned char>(v);
-            p[1] = static_cast<unsigned char>(v >> 8);
-        } else {
-            p[0] = static_cast<unsigned char>(v >> 8);
-            p[1] = static_cast<unsigned char>(v);
-        }
-    }
-};
-
 } // namespace
 
 bool SetExifOrientationToNormal(std::string& exif) {
@@ -66,15 +44,8 @@ bool SetExifOrientationToNormal(std::string& exif) {
     }
     auto* tiff = reinterpret_cast<unsigned char*>(exif.data()) + kSignatureSize;
     const size_t size = exif.size() - kSignatureSize;
-    Endian endian;
-    if (tiff[0] == 'I' && tiff[1] == 'I') {
-        endian.little = true;
-    } else if (tiff[0] == 'M' && tiff[1] == 'M') {
-        endian.little = false;
-    } else {
-        return false;
-    }
-    if (endian.U16(tiff + 2) != 42) {
+    ByteOrder endian;
+    if (!ByteOrder::FromTiffHeader(tiff, endian)) {
         return false;
     }
     const uint64_t ifd = endian.U32(tiff + 4);

@@ -1,5 +1,7 @@
 #include "picturebox/format/TiffExifDirectory.h"
 
+#include "picturebox/format/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -88,39 +90,7 @@ size_t SwapWidth(uint16_t type) {
     }
 }
 
-struct Order {
-    bool little = true;
-    uint16_t U16(const unsigned char* p) const {
-        return little ? static_cast<uint16_t>(p[0] | p[1] << 8)
-                      : static_cast<uint16_t>(p[0] << 8 | p[1]);
-    }
-    uint32_t U32(const unsigned char* p) const {
-        return little ? (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                         uint32_t{p[3]} << 24)
-                      : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 |
-                         uint32_t{p[3]});
-    }
-    void Put16(std::string& out, size_t at, uint16_t v) const {
-        out[at + (little ? 0 : 1)] = static_cast<char>(v);
-        out[at + (little ? 1 : 0)] = static_cast<char>(v >> 8);
-    }
-    void Put32(std::string& out, size_t at, uint32_t v) const {
-        for (size_t i = 0; i < 4; ++i) {
-            out[at + (little ? i : 3 - i)] = static_cast<char>(v >> (8 * i));
-        }
-    }
-};
-
-bool ReadOrder(const unsigned char* header, Order& order) {
-    if (header[0] == 'I' && header[1] == 'I') {
-        order.little = true;
-    } else if (header[0] == 'M' && header[1] == 'M') {
-        order.little = false;
-    } else {
-        return false;
-    }
-    return order.U16(header + 2) == 42;
-}
+using Order = ByteOrder;
 
 struct Directory;
 
@@ -328,13 +298,13 @@ std::optional<TiffExifPatch> TiffExifPatchFor(const ReadAt& read, uint64_t fileS
     }
     unsigned char header[8];
     Order order;
-    if (fileSize < 8 || !read(0, header, 8) || !ReadOrder(header, order)) {
+    if (fileSize < 8 || !read(0, header, 8) || !ByteOrder::FromTiffHeader(header, order)) {
         return std::nullopt;
     }
     const auto* tiff = reinterpret_cast<const unsigned char*>(exif.data()) + kExifSignatureSize;
     const size_t tiffSize = exif.size() - kExifSignatureSize;
     Order blockOrder;
-    if (!ReadOrder(tiff, blockOrder)) {
+    if (!ByteOrder::FromTiffHeader(tiff, blockOrder)) {
         return std::nullopt;
     }
     BlockReader reader(tiff, tiffSize, blockOrder, order);
