@@ -1,5 +1,7 @@
 #include "picturebox/format/ColourProfile.h"
 
+#include "picturebox/format/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <lcms2.h>
@@ -25,10 +27,6 @@ bool NamesSrgb(cmsHPROFILE profile) {
     cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", description,
                            sizeof description);
     return std::strncmp(description, "sRGB", 4) == 0;
-}
-
-uint32_t BigEndian32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
 // No real profile comes near this; a larger one is refused rather than inflated.
@@ -64,7 +62,7 @@ std::vector<uint8_t> PngIccProfile(const uint8_t* data, size_t size) {
     }
     // The profile comes before the first picture data chunk.
     for (size_t pos = sizeof kPng; pos + 12 <= size;) {
-        const size_t length = BigEndian32(data + pos);
+        const size_t length = kBigEndian.U32(data + pos);
         if (length > size - pos - 12 || std::memcmp(data + pos + 4, "IDAT", 4) == 0) {
             break;
         }

@@ -1,5 +1,6 @@
 #include "picturebox/format/ContentSniffer.h"
 
+#include "picturebox/format/ByteOrder.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 
 #include <cstring>
@@ -13,17 +14,13 @@ bool StartsWith(const uint8_t* data, size_t size, size_t offset, std::string_vie
            std::memcmp(data + offset, text.data(), text.size()) == 0;
 }
 
-uint32_t BigEndian32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // An ISO base media file's first box is "ftyp": the major brand, a version, then compatible
 // brands. Any AV1 brand makes it AVIF; the HEVC and generic image brands make it HEIF.
 int32_t SniffFileTypeBox(const uint8_t* data, size_t size) {
     if (!StartsWith(data, size, 4, "ftyp")) {
         return kFifUnknown;
     }
-    const size_t boxSize = BigEndian32(data);
+    const size_t boxSize = kBigEndian.U32(data);
     if (boxSize < 16 || boxSize > size || boxSize > 4096) {
         return kFifUnknown;
     }

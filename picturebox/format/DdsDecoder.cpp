@@ -3,6 +3,7 @@
 // Other DDS variants are left to FreeImage. The colour and alpha interpolation is FreeImage's,
 // so pictures of whole blocks come out as they did.
 
+#include "picturebox/format/ByteOrder.h"
 #include "picturebox/format/CodecDecoder.h"
 
 #include <array>
@@ -12,10 +13,6 @@ namespace orv::format {
 namespace {
 
 constexpr size_t kHeaderSize = 128; // "DDS " and the 124-byte header
-
-uint32_t Read32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 
 struct Rgba {
     uint8_t r = 0;
@@ -51,7 +48,7 @@ void ColourBlock(const uint8_t* block, bool dxt1, std::array<Rgba, 16>& out) {
                       static_cast<uint8_t>((a.b + b.b) / 2), 255};
         colours[3] = {0, 0, 0, 0};
     }
-    const uint32_t indices = Read32(block + 4);
+    const uint32_t indices = kLittleEndian.U32(block + 4);
     for (int i = 0; i < 16; ++i) {
         out[static_cast<size_t>(i)] = colours[(indices >> (2 * i)) & 3];
     }
@@ -97,8 +94,8 @@ bool DecodeDds(const CodecInput& in, CodecOutput& out) {
         out.reason = "no DDS header";
         return false;
     }
-    const uint32_t height = Read32(in.data + 12);
-    const uint32_t width = Read32(in.data + 16);
+    const uint32_t height = kLittleEndian.U32(in.data + 12);
+    const uint32_t width = kLittleEndian.U32(in.data + 16);
     const uint8_t* fourCc = in.data + 84;
     int kind = 0; // 1, 3 or 5
     if (std::memcmp(fourCc, "DXT1", 4) == 0) {

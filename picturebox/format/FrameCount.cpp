@@ -1,18 +1,12 @@
 #include "picturebox/format/FrameCount.h"
 
+#include "picturebox/format/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace orv::format {
 namespace {
-
-uint32_t BigEndian32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-uint32_t LittleEndian32(const uint8_t* p) {
-    return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
-}
 
 bool Is(const uint8_t* p, const char* tag) {
     return std::memcmp(p, tag, std::strlen(tag)) == 0;
@@ -24,10 +18,6 @@ size_t SkipSubBlocks(const uint8_t* data, size_t size, size_t pos) {
         pos += size_t{data[pos]} + 1;
     }
     return std::min(pos + 1, size);
-}
-
-uint16_t LittleEndian16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
 bool IsGif(const uint8_t* data, size_t size) {
@@ -45,8 +35,8 @@ int32_t GifFrames(const uint8_t* data, size_t size, GifRectangle* first = nullpt
     while (pos < size && data[pos] != 0x3B) {
         if (data[pos] == 0x2C && pos + 10 < size) {
             if (frames++ == 0 && first != nullptr) {
-                *first = {LittleEndian16(data + pos + 1), LittleEndian16(data + pos + 3),
-                          LittleEndian16(data + pos + 5), LittleEndian16(data + pos + 7)};
+                *first = {kLittleEndian.U16(data + pos + 1), kLittleEndian.U16(data + pos + 3),
+                          kLittleEndian.U16(data + pos + 5), kLittleEndian.U16(data + pos + 7)};
                 return frames;
             }
             const uint8_t packed = data[pos + 9];
@@ -67,13 +57,14 @@ int32_t GifFrames(const uint8_t* data, size_t size, GifRectangle* first = nullpt
 // acTL's frame count, found before the image data.
 int32_t PngFrames(const uint8_t* data, size_t size) {
     for (size_t pos = 8; pos + 8 <= size;) {
-        const uint32_t length = BigEndian32(data + pos);
+        const uint32_t length = kBigEndian.U32(data + pos);
         const uint8_t* type = data + pos + 4;
         if (Is(type, "IDAT") || Is(type, "IEND")) {
             break;
         }
         if (Is(type, "acTL") && length >= 8 && pos + 12 <= size) {
-            return static_cast<int32_t>(std::min<uint32_t>(BigEndian32(data + pos + 8), INT32_MAX));
+            return static_cast<int32_t>(
+                std::min<uint32_t>(kBigEndian.U32(data + pos + 8), INT32_MAX));
         }
         if (length > size) {
             break;
@@ -86,7 +77,7 @@ int32_t PngFrames(const uint8_t* data, size_t size) {
 int32_t WebpFrames(const uint8_t* data, size_t size) {
     int32_t frames = 0;
     for (size_t pos = 12; pos + 8 <= size;) {
-        const uint32_t length = LittleEndian32(data + pos + 4);
+        const uint32_t length = kLittleEndian.U32(data + pos + 4);
         if (Is(data + pos, "ANMF")) {
             ++frames;
         }
@@ -110,13 +101,14 @@ bool NextBox(const uint8_t* data, size_t size, size_t& pos, Box& box) {
     if (pos + 8 > size) {
         return false;
     }
-    uint64_t boxSize = BigEndian32(data + pos);
+    uint64_t boxSize = kBigEndian.U32(data + pos);
     size_t header = 8;
     if (boxSize == 1) {
         if (pos + 16 > size) {
             return false;
         }
-        boxSize = (uint64_t{BigEndian32(data + pos + 8)} << 32) | BigEndian32(data + pos + 12);
+        boxSize =
+            (uint64_t{kBigEndian.U32(data + pos + 8)} << 32) | kBigEndian.U32(data + pos + 12);
         header = 16;
     } else if (boxSize == 0) {
         boxSize = size - pos;
@@ -163,7 +155,7 @@ int32_t SequenceFrames(const uint8_t* data, size_t size) {
             !FindBox(stbl.body, stbl.length, "stsz", stsz) || stsz.length < 12) {
             continue;
         }
-        return static_cast<int32_t>(std::min<uint32_t>(BigEndian32(stsz.body + 8), INT32_MAX));
+        return static_cast<int32_t>(std::min<uint32_t>(kBigEndian.U32(stsz.body + 8), INT32_MAX));
     }
     return 1;
 }

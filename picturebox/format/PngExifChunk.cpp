@@ -1,5 +1,7 @@
 #include "picturebox/format/PngExifChunk.h"
 
+#include "picturebox/format/ByteOrder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -27,8 +29,7 @@ void PutBigEndian32(std::string& out, uint32_t value) {
 }
 
 uint32_t BigEndian32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t{u[0]} << 24 | uint32_t{u[1]} << 16 | uint32_t{u[2]} << 8 | uint32_t{u[3]};
+    return kBigEndian.U32(reinterpret_cast<const uint8_t*>(p));
 }
 
 } // namespace

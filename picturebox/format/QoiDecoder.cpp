@@ -1,6 +1,7 @@
 // QOI ("qoif"): RGB or RGBA pixels, each coded against the previous pixel or a small table of
 // recent ones. Neither FreeImage nor Qt reads it.
 
+#include "picturebox/format/ByteOrder.h"
 #include "picturebox/format/CodecDecoder.h"
 
 #include <cstring>
@@ -13,10 +14,6 @@ constexpr size_t kHeaderSize = 14;
 constexpr size_t kEndSize = 8;
 // The longest run one byte codes; no file holds more pixels than this times its bytes.
 constexpr uint64_t kLongestRun = 62;
-
-uint32_t BigEndian32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -33,8 +30,8 @@ bool DecodeQoi(const CodecInput& in, CodecOutput& out) {
         out.reason = "not a QOI file";
         return false;
     }
-    const uint32_t width = BigEndian32(in.data + 4);
-    const uint32_t height = BigEndian32(in.data + 8);
+    const uint32_t width = kBigEndian.U32(in.data + 4);
+    const uint32_t height = kBigEndian.U32(in.data + 8);
     const uint8_t channels = in.data[12];
     if (width == 0 || height == 0 || (channels != 3 && channels != 4) ||
         width > static_cast<uint32_t>(INT32_MAX / 4) || height > static_cast<uint32_t>(INT32_MAX)) {
