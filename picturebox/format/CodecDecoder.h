@@ -83,6 +83,8 @@ bool DecodePam(const CodecInput& in, CodecOutput& out);
 bool DecodeQoi(const CodecInput& in, CodecOutput& out);
 // DDS compressed with DXT1, DXT3 or DXT5, to its full size; refuses other DDS variants.
 bool DecodeDds(const CodecInput& in, CodecOutput& out);
+// SGI of 8 and 16 bits a sample, verbatim or run-length encoded; refuses colour-mapped files.
+bool DecodeSgi(const CodecInput& in, CodecOutput& out);
 // The rows of a cut-off or damaged PNG before the damage, the rest transparent; refuses a file of
 // which not one row can be read. libpng's progressive reader, fed the bytes there are, gives rows
 // out of a cut data chunk, where the sequential reader of DecodePng stops at the chunk.

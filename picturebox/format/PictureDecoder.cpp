@@ -173,6 +173,8 @@ CodecDecoder CodecOf(int32_t fif, const DecodeOptions& options) {
         return format::DecodeQoi;
     case FIF_DDS:
         return format::DecodeDds;
+    case FIF_SGI:
+        return format::DecodeSgi;
     case FIF_GIF:
         // Qt's reader composes the first frame on the logical screen, as GIF viewers show it;
         // FreeImage gives the first image alone at its own size.

@@ -187,6 +187,58 @@ TEST_F(DecoderChain, PamLayouts) {
               "Unable to convert bitmap to DIP section (PAM: the file ends too early)");
 }
 
+// SGI as ImageMagick writes it, verbatim and run-length encoded, against ImageMagick's reading
+// of it as PNG: exact in 8 bits, within 40 dB in 16, which FreeImage refuses.
+TEST_F(DecoderChain, SgiLayouts) {
+    ASSERT_TRUE(RunTool({"convert", "-size", "37x23", "gradient:rgba(255,0,0,1)-rgba(0,0,255,0.3)",
+                         File("alpha.png")}));
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"rgb", {"-alpha", "off", "-depth", "8", "-compress", "None"}},
+        {"rgbrle", {"-alpha", "off", "-depth", "8", "-compress", "RLE"}},
+        {"rgbarle", {"-depth", "8", "-compress", "RLE"}},
+        {"grey", {"-alpha", "off", "-type", "Grayscale", "-depth", "8", "-compress", "RLE"}},
+        {"rgb16", {"-alpha", "off", "-depth", "16", "-compress", "None"}},
+        {"rgba16rle", {"-depth", "16", "-compress", "RLE"}},
+    };
+    for (const auto& [name, options] : cases) {
+        SCOPED_TRACE(name);
+        const std::string sgi = File(std::string(name) + ".sgi");
+        std::vector<std::string> make{"convert", File("alpha.png")};
+        make.insert(make.end(), options.begin(), options.end());
+        make.push_back(sgi);
+        ASSERT_TRUE(RunTool(make));
+        const std::string png = File(std::string(name) + ".png");
+        ASSERT_TRUE(RunTool({"convert", sgi, "-depth", "8", png}));
+        const DecodeResult result = Decode(sgi);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_EQ(result.format, FIF_SGI);
+        const DecodeResult expected = Decode(png);
+        ASSERT_TRUE(expected.Ok());
+        if (std::string(name).find("16") != std::string::npos) {
+            EXPECT_GE(fixtures::Psnr(result.pixels, expected.pixels), 40.0);
+        } else {
+            EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels))
+                << fixtures::Psnr(result.pixels, expected.pixels) << " dB";
+        }
+    }
+    // A run-length file cut inside its lines.
+    const std::string whole = File("rgbrle.sgi");
+    FILE* in = std::fopen(whole.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<char> bytes(4096);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    const std::string cut = File("cut.sgi");
+    FILE* out = std::fopen(cut.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size() - 200, out);
+    std::fclose(out);
+    const DecodeResult truncated = Decode(cut);
+    EXPECT_FALSE(truncated.Ok());
+    EXPECT_NE(truncated.errorDescription.find("SGI"), std::string::npos)
+        << truncated.errorDescription;
+}
+
 // A file that no decoder reads names its format and the reason, never an empty text.
 TEST_F(DecoderChain, FailuresNameTheFormatAndTheReason) {
     ASSERT_TRUE(RunTool({"convert", "-size", "30x20", "gradient:red-blue", File("p.png")}));
