@@ -46,6 +46,7 @@ struct ViewerEnvironment {
 };
 
 class Ebutton;
+struct KeyBinding;
 class InfoBar;
 class line3d;
 class ProgressStrip;
@@ -254,6 +255,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Carries out what the key map binds to a key.
+    void RunKeyAction(const KeyBinding& binding);
     void BuildLayoutControls();
     void RegisterLayoutCommands();
     void StartWindowHooks();

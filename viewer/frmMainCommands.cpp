@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/TimerUtil.h"
 #include "picturebox/control/InputCodes.h"
+#include "viewer/KeyMap.h"
 #include "viewer/ScrollMath.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/dialogs/frmAbout.h"
@@ -19,14 +20,6 @@
 #include <QToolButton>
 
 namespace orv::viewer {
-namespace {
-
-// Modifier masks of the key map, compared for equality.
-constexpr int16_t kShiftMask = 1;
-constexpr int16_t kCtrlMask = 2;
-constexpr int16_t kAltMask = 4;
-
-} // namespace
 
 void frmMain::RegisterCommands() {
     m_commands = {
@@ -167,134 +160,84 @@ void frmMain::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
-    // A command reached by a key whose entry must be usable: enabled and shown.
-    const auto runIfUsable = [this](const char* name) {
-        if (IsUsable(QString::fromLatin1(name))) {
-            RunCommand(QString::fromLatin1(name));
-        }
-    };
-    switch (Shift) {
-    case 0:
-        switch (KeyCode) {
-        case 32:
-            RunCommand(QStringLiteral("mnuStartSlideShow"));
-            break;
-        case 73:
-            m_menus.Action(QStringLiteral("mnuShowInfoBar"))->trigger();
-            break;
-        case 36:
-            ShowFirst();
-            break;
-        case 35:
-            ShowLast();
-            break;
-        case 34:
-            ShowNext();
-            break;
-        case 33:
-            ShowPrevious();
-            break;
-        case 27:
-            m_exiting = true;
-            close();
-            break;
-        case 13:
-            m_picture->SetZoom(100);
-            break;
-        case 46:
-            if (IsUsable(QStringLiteral("mnuDelete"))) {
-                DeleteCur(true);
-            }
-            break;
-        case 37:
-        case 38:
-        case 39:
-        case 40:
-            // Left, Right, Up, Down scroll by the bars while the key is held.
-            ScrollDirection = KeyCode == 37   ? kScrollLeft
-                              : KeyCode == 39 ? kScrollRight
-                              : KeyCode == 38 ? kScrollUp
-                                              : kScrollDown;
-            if (!m_offsetRepeater.isActive()) {
-                m_offsetRepeater.start();
-            }
-            break;
-        default:
-            break;
+    if (const KeyBinding* binding = FindKeyBinding(Shift, KeyCode, false)) {
+        RunKeyAction(*binding);
+    }
+}
+
+void frmMain::RunKeyAction(const KeyBinding& binding) {
+    const QString command = QString::fromLatin1(binding.command);
+    switch (binding.action) {
+    case KeyAction::Run:
+        RunCommand(command);
+        break;
+    case KeyAction::RunIfUsable:
+        if (IsUsable(command)) {
+            RunCommand(command);
         }
         break;
-    case kShiftMask:
-        if (KeyCode == 46 && IsUsable(QStringLiteral("mnuDelete"))) {
-            DeleteCur(false);
+    case KeyAction::Trigger:
+        m_menus.Action(command)->trigger();
+        break;
+    case KeyAction::ShowFirst:
+        ShowFirst();
+        break;
+    case KeyAction::ShowLast:
+        ShowLast();
+        break;
+    case KeyAction::ShowNext:
+        ShowNext();
+        break;
+    case KeyAction::ShowPrevious:
+        ShowPrevious();
+        break;
+    case KeyAction::Exit:
+        m_exiting = true;
+        close();
+        break;
+    case KeyAction::ActualSize:
+        m_picture->SetZoom(100);
+        break;
+    case KeyAction::DeleteToTrash:
+    case KeyAction::DeleteForGood:
+        if (IsUsable(QStringLiteral("mnuDelete"))) {
+            DeleteCur(binding.action == KeyAction::DeleteToTrash);
         }
         break;
-    case kCtrlMask:
-        switch (KeyCode) {
-        case 89:
-            m_menus.Action(QStringLiteral("mnuZoomWindow"))->trigger();
-            break;
-        case 82:
-            SetListFileIndex(true);
-            break;
-        case 70:
-            runIfUsable("mnuRepeatLastFilter");
-            break;
-        case 73:
-            RunCommand(QStringLiteral("mnuInvert"));
-            break;
-        case 71:
-            RunCommand(QStringLiteral("mnuGrayscale"));
-            break;
-        case 87:
-            RunCommand(QStringLiteral("mnuWebSafe"));
-            break;
-        case 79:
-            RunCommand(QStringLiteral("mnuOpen"));
-            break;
-        case 83:
-            runIfUsable("mnuSave");
-            break;
-        case 37:
-            RunCommand(QStringLiteral("mnuRotateLeft"));
-            break;
-        case 39:
-            RunCommand(QStringLiteral("mnuRotateRight"));
-            break;
-        case 80:
-            RunCommand(QStringLiteral("mnuPrint"));
-            break;
-        case 67:
-            m_picture->SendToClipboard(OrginalImage);
-            break;
-        case 32:
-            mnuFile_Click();
-            runIfUsable("mnuCopyToSameTargetAsLast");
-            break;
-        default:
-            break;
+    case KeyAction::ScrollLeft:
+    case KeyAction::ScrollRight:
+    case KeyAction::ScrollUp:
+    case KeyAction::ScrollDown:
+        // The bars scroll while the key is held.
+        ScrollDirection = binding.action == KeyAction::ScrollLeft    ? kScrollLeft
+                          : binding.action == KeyAction::ScrollRight ? kScrollRight
+                          : binding.action == KeyAction::ScrollUp    ? kScrollUp
+                                                                     : kScrollDown;
+        if (!m_offsetRepeater.isActive()) {
+            m_offsetRepeater.start();
         }
         break;
-    case kCtrlMask | kShiftMask:
-        if (KeyCode == 83) {
-            runIfUsable("mnuSaveAs");
+    case KeyAction::StopScrolling:
+        ScrollDirection = kScrollNone;
+        m_offsetRepeater.stop();
+        break;
+    case KeyAction::RereadFolder:
+        SetListFileIndex(true);
+        break;
+    case KeyAction::CopyToClipboard:
+        m_picture->SendToClipboard(OrginalImage);
+        break;
+    case KeyAction::CopyToSameTarget:
+        mnuFile_Click();
+        if (IsUsable(command)) {
+            RunCommand(command);
         }
         break;
-    case kAltMask:
-        switch (KeyCode) {
-        case 13:
-            ToggleFullscreen(false, false);
-            break;
-        case 73:
-            RunCommand(QStringLiteral("mnuResize"));
-            break;
-        case 90:
-            RunCommand(QStringLiteral("mnuResampleToZoom"));
-            break;
-        default:
-            break;
-        }
+    case KeyAction::FullScreen:
+        ToggleFullscreen(false, false);
         break;
-    default:
+    case KeyAction::ContextMenu:
+        PopupContextMenu(0, 0);
         break;
     }
 }
@@ -305,14 +248,8 @@ bool frmMain::IsUsable(const QString& menuName) const {
 }
 
 void frmMain::KeybHandlerUP(int16_t& KeyCode, int16_t& Shift) {
-    if (Shift != 0) {
-        return;
-    }
-    if (KeyCode >= 37 && KeyCode <= 40) {
-        ScrollDirection = kScrollNone;
-        m_offsetRepeater.stop();
-    } else if (KeyCode == 77) {
-        PopupContextMenu(0, 0);
+    if (const KeyBinding* binding = FindKeyBinding(Shift, KeyCode, true)) {
+        RunKeyAction(*binding);
     }
 }
 

@@ -50,7 +50,7 @@ int16_t VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
         return 12;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return kVkReturn;
     case Qt::Key_Shift:
         return 16;
     case Qt::Key_Control:
@@ -62,31 +62,31 @@ int16_t VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_CapsLock:
         return 20;
     case Qt::Key_Escape:
-        return 27;
+        return kVkEscape;
     case Qt::Key_Space:
-        return 32;
+        return kVkSpace;
     case Qt::Key_PageUp:
-        return 33;
+        return kVkPageUp;
     case Qt::Key_PageDown:
-        return 34;
+        return kVkPageDown;
     case Qt::Key_End:
-        return 35;
+        return kVkEnd;
     case Qt::Key_Home:
-        return 36;
+        return kVkHome;
     case Qt::Key_Left:
-        return 37;
+        return kVkLeft;
     case Qt::Key_Up:
-        return 38;
+        return kVkUp;
     case Qt::Key_Right:
-        return 39;
+        return kVkRight;
     case Qt::Key_Down:
-        return 40;
+        return kVkDown;
     case Qt::Key_Print:
         return 44;
     case Qt::Key_Insert:
         return 45;
     case Qt::Key_Delete:
-        return 46;
+        return kVkDelete;
     case Qt::Key_Meta:
         return 91;
     case Qt::Key_Menu:
@@ -126,13 +126,13 @@ int16_t VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
 int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
     int16_t state = 0;
     if (modifiers.testFlag(Qt::ShiftModifier)) {
-        state |= 1;
+        state |= kShiftMask;
     }
     if (modifiers.testFlag(Qt::ControlModifier)) {
-        state |= 2;
+        state |= kCtrlMask;
     }
     if (modifiers.testFlag(Qt::AltModifier)) {
-        state |= 4;
+        state |= kAltMask;
     }
     return state;
 }

@@ -8,6 +8,26 @@
 
 namespace orv {
 
+// Virtual-key codes by name, for the keys the programs bind. Letters and digits have the ASCII
+// code of the capital or digit ('S' is the S key).
+inline constexpr int16_t kVkReturn = 13;
+inline constexpr int16_t kVkEscape = 27;
+inline constexpr int16_t kVkSpace = 32;
+inline constexpr int16_t kVkPageUp = 33;
+inline constexpr int16_t kVkPageDown = 34;
+inline constexpr int16_t kVkEnd = 35;
+inline constexpr int16_t kVkHome = 36;
+inline constexpr int16_t kVkLeft = 37;
+inline constexpr int16_t kVkUp = 38;
+inline constexpr int16_t kVkRight = 39;
+inline constexpr int16_t kVkDown = 40;
+inline constexpr int16_t kVkDelete = 46;
+
+// The bits of the shift state.
+inline constexpr int16_t kShiftMask = 1;
+inline constexpr int16_t kCtrlMask = 2;
+inline constexpr int16_t kAltMask = 4;
+
 // The virtual-key code of a Qt key. Keys of the numeric keypad (Qt::KeypadModifier) give the
 // keypad codes (96-105 for the digits, 106 *, 107 +, 109 -, 110 ., 111 /); the same keys
 // elsewhere give their main-keyboard codes. 0 for a key without a code.
