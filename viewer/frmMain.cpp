@@ -4,6 +4,7 @@
 #include "common/OleColor.h"
 #include "viewer/InfoBar.h"
 #include "viewer/RecentFiles.h"
+#include "viewer/ToolbarButtons.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/widgets/ProgressStrip.h"
 
@@ -16,31 +17,6 @@
 #include <QStatusBar>
 
 namespace orv::viewer {
-namespace {
-
-struct ToolbarButtonEntry {
-    const char* key;
-    const char* tooltip;
-    const char* icon;
-    const char* dropDownMenu; // menu popped up by a drop-down button, or nullptr
-};
-
-constexpr ToolbarButtonEntry kToolbarButtons[] = {
-    {"open", "Open... (CTRL+O)", "open", nullptr},
-    {"save", "Save (CTRL+S)", "save", nullptr},
-    {"saveas", "Save As... (CTRL+SHIFT+S)", "saveas", nullptr},
-    {"print", "Print (CTRL+P)", "print", nullptr},
-    {"options", "Options", "options", "mnuOptions"},
-    {"rotate_left", "Rotate Left (CTRL+LEFT)", "rotate_left", nullptr},
-    {"rotate_right", "Rotate Right (CTRL+RIGHT)", "rotate_right", nullptr},
-    {"image", "Image", "image", "mnuImage"},
-    {"magnify", "Zoom (NUM+ & NUM-) or Right mouse", "magnify", "mnuZoom"},
-    {"previous", "Previous (PAGE UP)", "left_green", nullptr},
-    {"next", "Next (PAGE DOWN)", "right_green", nullptr},
-    {"play", "Start Slide Show", "play", nullptr},
-};
-
-} // namespace
 
 frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), m_env(environment), m_menus(this) {
@@ -148,7 +124,7 @@ void frmMain::BuildToolbar() {
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(16, 16));
-    for (const ToolbarButtonEntry& entry : kToolbarButtons) {
+    for (const ToolbarEntry& entry : ToolbarButtons()) {
         auto* button = new QToolButton(m_toolbar);
         const QString key = QString::fromLatin1(entry.key);
         button->setObjectName(key);

@@ -46,7 +46,7 @@ struct ViewerEnvironment {
 };
 
 class Ebutton;
-struct KeyBinding;
+enum class WindowAction;
 class InfoBar;
 class line3d;
 class ProgressStrip;
@@ -255,8 +255,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // Carries out what the key map binds to a key.
-    void RunKeyAction(const KeyBinding& binding);
+    // Carries out what a key or a toolbar button is bound to: command names the menu entry of
+    // the actions that have one, button the button whose menu drops down.
+    void RunWindowAction(WindowAction action, const char* command, QToolButton* button = nullptr);
+
     void BuildLayoutControls();
     void RegisterLayoutCommands();
     void StartWindowHooks();

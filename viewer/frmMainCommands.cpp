@@ -6,6 +6,7 @@
 #include "picturebox/control/InputCodes.h"
 #include "viewer/KeyMap.h"
 #include "viewer/ScrollMath.h"
+#include "viewer/ToolbarButtons.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/dialogs/frmAbout.h"
 #include "viewer/dialogs/frmSlideTime.h"
@@ -108,28 +109,8 @@ bool frmMain::RunCommand(const QString& menuName) {
 
 void frmMain::Toolbar1_ButtonClick(const QString& key) {
     const QString k = key.toLower();
-    if (k == QLatin1String("open")) {
-        RunCommand(QStringLiteral("mnuOpen"));
-    } else if (k == QLatin1String("previous")) {
-        ShowPrevious();
-    } else if (k == QLatin1String("next")) {
-        ShowNext();
-    } else if (k == QLatin1String("play")) {
-        RunCommand(QStringLiteral("mnuStartSlideShow"));
-    } else if (k == QLatin1String("options") || k == QLatin1String("image")) {
-        m_toolButtons.value(k)->showMenu();
-    } else if (k == QLatin1String("magnify")) {
-        m_menus.Action(QStringLiteral("mnuZoomIndex(2)"))->trigger();
-    } else if (k == QLatin1String("save")) {
-        RunCommand(QStringLiteral("mnuSave"));
-    } else if (k == QLatin1String("saveas")) {
-        RunCommand(QStringLiteral("mnuSaveAs"));
-    } else if (k == QLatin1String("print")) {
-        RunCommand(QStringLiteral("mnuPrint"));
-    } else if (k == QLatin1String("rotate_left")) {
-        RunCommand(QStringLiteral("mnuRotateLeft"));
-    } else if (k == QLatin1String("rotate_right")) {
-        RunCommand(QStringLiteral("mnuRotateRight"));
+    if (const ToolbarEntry* entry = FindToolbarButton(k.toLatin1().constData())) {
+        RunWindowAction(entry->action, entry->command, m_toolButtons.value(k));
     }
     m_focusTimer.start();
 }
@@ -161,83 +142,86 @@ void frmMain::keyReleaseEvent(QKeyEvent* event) {
 
 void frmMain::KeybHandler(int16_t& KeyCode, int16_t& Shift) {
     if (const KeyBinding* binding = FindKeyBinding(Shift, KeyCode, false)) {
-        RunKeyAction(*binding);
+        RunWindowAction(binding->action, binding->command);
     }
 }
 
-void frmMain::RunKeyAction(const KeyBinding& binding) {
-    const QString command = QString::fromLatin1(binding.command);
-    switch (binding.action) {
-    case KeyAction::Run:
+void frmMain::RunWindowAction(WindowAction action, const char* name, QToolButton* button) {
+    const QString command = QString::fromLatin1(name);
+    switch (action) {
+    case WindowAction::Run:
         RunCommand(command);
         break;
-    case KeyAction::RunIfUsable:
+    case WindowAction::RunIfUsable:
         if (IsUsable(command)) {
             RunCommand(command);
         }
         break;
-    case KeyAction::Trigger:
+    case WindowAction::Trigger:
         m_menus.Action(command)->trigger();
         break;
-    case KeyAction::ShowFirst:
+    case WindowAction::ShowFirst:
         ShowFirst();
         break;
-    case KeyAction::ShowLast:
+    case WindowAction::ShowLast:
         ShowLast();
         break;
-    case KeyAction::ShowNext:
+    case WindowAction::ShowNext:
         ShowNext();
         break;
-    case KeyAction::ShowPrevious:
+    case WindowAction::ShowPrevious:
         ShowPrevious();
         break;
-    case KeyAction::Exit:
+    case WindowAction::Exit:
         m_exiting = true;
         close();
         break;
-    case KeyAction::ActualSize:
+    case WindowAction::ActualSize:
         m_picture->SetZoom(100);
         break;
-    case KeyAction::DeleteToTrash:
-    case KeyAction::DeleteForGood:
+    case WindowAction::DeleteToTrash:
+    case WindowAction::DeleteForGood:
         if (IsUsable(QStringLiteral("mnuDelete"))) {
-            DeleteCur(binding.action == KeyAction::DeleteToTrash);
+            DeleteCur(action == WindowAction::DeleteToTrash);
         }
         break;
-    case KeyAction::ScrollLeft:
-    case KeyAction::ScrollRight:
-    case KeyAction::ScrollUp:
-    case KeyAction::ScrollDown:
+    case WindowAction::ScrollLeft:
+    case WindowAction::ScrollRight:
+    case WindowAction::ScrollUp:
+    case WindowAction::ScrollDown:
         // The bars scroll while the key is held.
-        ScrollDirection = binding.action == KeyAction::ScrollLeft    ? kScrollLeft
-                          : binding.action == KeyAction::ScrollRight ? kScrollRight
-                          : binding.action == KeyAction::ScrollUp    ? kScrollUp
-                                                                     : kScrollDown;
+        ScrollDirection = action == WindowAction::ScrollLeft    ? kScrollLeft
+                          : action == WindowAction::ScrollRight ? kScrollRight
+                          : action == WindowAction::ScrollUp    ? kScrollUp
+                                                                : kScrollDown;
         if (!m_offsetRepeater.isActive()) {
             m_offsetRepeater.start();
         }
         break;
-    case KeyAction::StopScrolling:
+    case WindowAction::StopScrolling:
         ScrollDirection = kScrollNone;
         m_offsetRepeater.stop();
         break;
-    case KeyAction::RereadFolder:
+    case WindowAction::RereadFolder:
         SetListFileIndex(true);
         break;
-    case KeyAction::CopyToClipboard:
+    case WindowAction::CopyToClipboard:
         m_picture->SendToClipboard(OrginalImage);
         break;
-    case KeyAction::CopyToSameTarget:
+    case WindowAction::CopyToSameTarget:
         mnuFile_Click();
         if (IsUsable(command)) {
             RunCommand(command);
         }
         break;
-    case KeyAction::FullScreen:
+    case WindowAction::FullScreen:
         ToggleFullscreen(false, false);
         break;
-    case KeyAction::ContextMenu:
+    case WindowAction::ContextMenu:
         PopupContextMenu(0, 0);
+        break;
+    case WindowAction::DropDownMenu:
+        button->showMenu();
         break;
     }
 }
@@ -249,7 +233,7 @@ bool frmMain::IsUsable(const QString& menuName) const {
 
 void frmMain::KeybHandlerUP(int16_t& KeyCode, int16_t& Shift) {
     if (const KeyBinding* binding = FindKeyBinding(Shift, KeyCode, true)) {
-        RunKeyAction(*binding);
+        RunWindowAction(binding->action, binding->command);
     }
 }
 

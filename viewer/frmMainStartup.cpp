@@ -9,6 +9,7 @@
 #include "picturebox/control/PictureDocument.h"
 #include "viewer/CommandLine.h"
 #include "viewer/InfoBar.h"
+#include "viewer/ToolbarButtons.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/frmMain.h"
 #include "viewer/widgets/line3d.h"
@@ -101,21 +102,9 @@ bool frmMain::LoadIcons() {
             return false;
         }
     }
-    const QHash<QString, QString> buttonIcons = {
-        {QStringLiteral("open"), QStringLiteral("open")},
-        {QStringLiteral("save"), QStringLiteral("save")},
-        {QStringLiteral("saveas"), QStringLiteral("saveas")},
-        {QStringLiteral("print"), QStringLiteral("print")},
-        {QStringLiteral("options"), QStringLiteral("options")},
-        {QStringLiteral("rotate_left"), QStringLiteral("rotate_left")},
-        {QStringLiteral("rotate_right"), QStringLiteral("rotate_right")},
-        {QStringLiteral("image"), QStringLiteral("image")},
-        {QStringLiteral("magnify"), QStringLiteral("magnify")},
-        {QStringLiteral("previous"), QStringLiteral("left_green")},
-        {QStringLiteral("next"), QStringLiteral("right_green")},
-        {QStringLiteral("play"), QStringLiteral("play")}};
-    for (auto it = buttonIcons.cbegin(); it != buttonIcons.cend(); ++it) {
-        m_toolButtons.value(it.key())->setIcon(m_icons.value(it.value()));
+    for (const ToolbarEntry& button : ToolbarButtons()) {
+        m_toolButtons.value(QString::fromLatin1(button.key))
+            ->setIcon(m_icons.value(QString::fromLatin1(button.icon)));
     }
     LoadNavPictures();
     return true;

@@ -16,9 +16,10 @@ TEST(KeyMap, EachKeyAndModifiersHaveOneBinding) {
     for (const KeyBinding& binding : KeyBindings()) {
         EXPECT_TRUE(seen.insert({binding.shift, binding.key, binding.release}).second)
             << "shift " << binding.shift << " key " << binding.key;
-        const bool namesEntry =
-            binding.action == KeyAction::Run || binding.action == KeyAction::RunIfUsable ||
-            binding.action == KeyAction::Trigger || binding.action == KeyAction::CopyToSameTarget;
+        const bool namesEntry = binding.action == WindowAction::Run ||
+                                binding.action == WindowAction::RunIfUsable ||
+                                binding.action == WindowAction::Trigger ||
+                                binding.action == WindowAction::CopyToSameTarget;
         EXPECT_EQ(binding.command != nullptr, namesEntry) << "key " << binding.key;
     }
 }
@@ -29,24 +30,24 @@ TEST(KeyMap, ModifiersMustMatchExactly) {
         int16_t key;
         bool release;
         bool bound;
-        KeyAction action;
+        WindowAction action;
         const char* command;
     } cases[] = {
-        {0, 'I', false, true, KeyAction::Trigger, "mnuShowInfoBar"},
-        {kCtrlMask, 'I', false, true, KeyAction::Run, "mnuInvert"},
-        {kAltMask, 'I', false, true, KeyAction::Run, "mnuResize"},
-        {kCtrlMask | kAltMask, 'I', false, false, KeyAction::Run, nullptr},
-        {0, kVkDelete, false, true, KeyAction::DeleteToTrash, nullptr},
-        {kShiftMask, kVkDelete, false, true, KeyAction::DeleteForGood, nullptr},
-        {kCtrlMask, 'S', false, true, KeyAction::RunIfUsable, "mnuSave"},
-        {kCtrlMask | kShiftMask, 'S', false, true, KeyAction::RunIfUsable, "mnuSaveAs"},
-        {0, kVkPageDown, false, true, KeyAction::ShowNext, nullptr},
-        {kShiftMask, kVkPageDown, false, false, KeyAction::Run, nullptr},
-        {0, kVkLeft, false, true, KeyAction::ScrollLeft, nullptr},
-        {kCtrlMask, kVkLeft, false, true, KeyAction::Run, "mnuRotateLeft"},
-        {0, kVkLeft, true, true, KeyAction::StopScrolling, nullptr},
-        {0, 'M', true, true, KeyAction::ContextMenu, nullptr},
-        {0, 'M', false, false, KeyAction::Run, nullptr},
+        {0, 'I', false, true, WindowAction::Trigger, "mnuShowInfoBar"},
+        {kCtrlMask, 'I', false, true, WindowAction::Run, "mnuInvert"},
+        {kAltMask, 'I', false, true, WindowAction::Run, "mnuResize"},
+        {kCtrlMask | kAltMask, 'I', false, false, WindowAction::Run, nullptr},
+        {0, kVkDelete, false, true, WindowAction::DeleteToTrash, nullptr},
+        {kShiftMask, kVkDelete, false, true, WindowAction::DeleteForGood, nullptr},
+        {kCtrlMask, 'S', false, true, WindowAction::RunIfUsable, "mnuSave"},
+        {kCtrlMask | kShiftMask, 'S', false, true, WindowAction::RunIfUsable, "mnuSaveAs"},
+        {0, kVkPageDown, false, true, WindowAction::ShowNext, nullptr},
+        {kShiftMask, kVkPageDown, false, false, WindowAction::Run, nullptr},
+        {0, kVkLeft, false, true, WindowAction::ScrollLeft, nullptr},
+        {kCtrlMask, kVkLeft, false, true, WindowAction::Run, "mnuRotateLeft"},
+        {0, kVkLeft, true, true, WindowAction::StopScrolling, nullptr},
+        {0, 'M', true, true, WindowAction::ContextMenu, nullptr},
+        {0, 'M', false, false, WindowAction::Run, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.shift) + " " + std::to_string(c.key));
