@@ -4,6 +4,7 @@
 #include "common/core/Rounding.h"
 #include "filterpack/FilterEffects.h"
 #include "filterpack/subComm.h"
+#include "picturebox/imaging/Stretch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +43,7 @@ frmMain::frmMain(QWidget* owner)
     m_orvPicture1->SetKeyboardScale(false);
     m_orvPicture1->SetZoomFromOriginal(true);
     m_orvPicture1->SetFastLoad(true);
-    m_orvPicture1->SetZoomType(4);
+    m_orvPicture1->SetZoomType(imaging::HALFTONE);
     m_orvPicture1->SetVisualZoom(true);
     m_orvPicture1->SetZoomOSD(true);
     m_orvPicture1->SetHQInitialDelay(0);

@@ -2,6 +2,7 @@
 
 #include "common/DialogService.h"
 #include "common/OleColor.h"
+#include "picturebox/control/InputCodes.h"
 #include "viewer/InfoBar.h"
 #include "viewer/RecentFiles.h"
 #include "viewer/ToolbarButtons.h"
@@ -82,13 +83,13 @@ frmMain::frmMain(const ViewerEnvironment& environment, QWidget* parent)
     connect(m_picture, &orv::OrvPicture::OSDDraw, this, &frmMain::OnOSDDraw);
     connect(m_picture, &orv::OrvPicture::MouseDown, this,
             [this](int16_t& button, int16_t&, float&, float&) {
-                if (button == 2) {
+                if (button == kButtonRight) {
                     m_zoomedWhilePressed = false;
                 }
             });
     connect(m_picture, &orv::OrvPicture::MouseUp, this,
             [this](int16_t& button, int16_t&, float& x, float& y) {
-                if (button == 2 && !m_zoomedWhilePressed) {
+                if (button == kButtonRight && !m_zoomedWhilePressed) {
                     PopupContextMenu(static_cast<int>(x), static_cast<int>(y));
                 }
             });

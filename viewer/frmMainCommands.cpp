@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/TimerUtil.h"
 #include "picturebox/control/InputCodes.h"
+#include "picturebox/imaging/Stretch.h"
 #include "viewer/KeyMap.h"
 #include "viewer/ScrollMath.h"
 #include "viewer/ToolbarButtons.h"
@@ -57,7 +58,10 @@ void frmMain::RegisterCommands() {
              LayoutPass();
          }},
         {QStringLiteral("mnuSmooth"),
-         [this] { m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? 4 : 3); }},
+         [this] {
+             m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? imaging::HALFTONE
+                                                                           : imaging::DELETE_SCANS);
+         }},
         {QStringLiteral("mnuZoomWindow"),
          [this] {
              m_picture->SetZoomFromOriginal(!IsChecked(QStringLiteral("mnuZoomWindow")));
@@ -247,16 +251,16 @@ void frmMain::OnOSDDraw(QString& OSDString, bool&) {
 
 void frmMain::PopupContextMenu(int x, int y) {
     m_menuOpen = true;
-    const bool halftone = m_picture->ZoomType() == 4;
+    const bool halftone = m_picture->ZoomType() == imaging::HALFTONE;
     if (halftone) {
-        m_picture->SetZoomType(3);
+        m_picture->SetZoomType(imaging::DELETE_SCANS);
     }
     QCoreApplication::processEvents();
     const QPoint at =
         (x == 0 && y == 0) ? QPoint(m_picture->width() / 3, m_picture->height() / 3) : QPoint(x, y);
     m_menus.FileMenu()->exec(m_picture->mapToGlobal(at));
     if (!m_exiting && IsChecked(QStringLiteral("mnuSmooth"))) {
-        m_picture->SetZoomType(4);
+        m_picture->SetZoomType(imaging::HALFTONE);
     }
     m_menuOpen = false;
 }

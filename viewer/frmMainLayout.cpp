@@ -4,6 +4,7 @@
 
 #include "common/DialogService.h"
 #include "common/OleColor.h"
+#include "picturebox/imaging/Stretch.h"
 #include "viewer/InfoBar.h"
 #include "viewer/ScrollMath.h"
 #include "viewer/ViewerSettings.h"
@@ -388,8 +389,8 @@ void frmMain::SUBCLASS_NewMessage(uint32_t uMsg, int64_t wParam, int64_t, bool& 
     const bool fast = IsChecked(QStringLiteral("mnuFastWindowSizing"));
     switch (uMsg) {
     case kWmEnterSizeMove:
-        if (m_picture->ZoomType() == 4) {
-            m_picture->SetZoomType(3);
+        if (m_picture->ZoomType() == imaging::HALFTONE) {
+            m_picture->SetZoomType(imaging::DELETE_SCANS);
         }
         break;
     case kWmSizing:
@@ -422,7 +423,7 @@ void frmMain::SUBCLASS_NewMessage(uint32_t uMsg, int64_t wParam, int64_t, bool& 
             setUpdatesEnabled(true);
         }
         if (IsChecked(QStringLiteral("mnuSmooth"))) {
-            m_picture->SetZoomType(4);
+            m_picture->SetZoomType(imaging::HALFTONE);
         }
         m_sizing = false;
         break;

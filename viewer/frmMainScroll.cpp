@@ -3,6 +3,7 @@
 
 #include "common/TimerUtil.h"
 #include "common/core/OrvError.h"
+#include "picturebox/imaging/Stretch.h"
 #include "viewer/ScrollMath.h"
 #include "viewer/frmMain.h"
 
@@ -53,8 +54,8 @@ void frmMain::OrvPicture_OffsetChanged(int32_t NewX, int32_t NewY) {
 
 void frmMain::ScrollBarMoved(orv::ScrollBar* bar, int32_t Value) {
     // Fast drawing while the bar moves; high quality again 500 ms after the last move.
-    if (m_picture->ZoomType() == 4) {
-        m_picture->SetZoomType(3);
+    if (m_picture->ZoomType() == imaging::HALFTONE) {
+        m_picture->SetZoomType(imaging::DELETE_SCANS);
     }
     RearmTimer(m_hqTimer, 500);
     const int32_t offset = OffsetForBarValue(bar->Max(), Value);
@@ -70,8 +71,8 @@ void frmMain::HQTimer_Timer() {
         return;
     }
     m_hqTimer.stop();
-    if (IsChecked(QStringLiteral("mnuSmooth")) && m_picture->ZoomType() != 4) {
-        m_picture->SetZoomType(4);
+    if (IsChecked(QStringLiteral("mnuSmooth")) && m_picture->ZoomType() != imaging::HALFTONE) {
+        m_picture->SetZoomType(imaging::HALFTONE);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/Paths.h"
 #include "common/core/Rounding.h"
 #include "picturebox/control/PictureDocument.h"
+#include "picturebox/imaging/Stretch.h"
 #include "viewer/CommandLine.h"
 #include "viewer/InfoBar.h"
 #include "viewer/ToolbarButtons.h"
@@ -177,7 +178,8 @@ void frmMain::ApplyGeneralSettings() {
     ResizeValues.ZH = readInteger("ZH");
     ResizeValues.ZW = readInteger("ZW");
 
-    m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? 4 : 3);
+    m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? imaging::HALFTONE
+                                                                  : imaging::DELETE_SCANS);
     m_picture->SetZoomFromOriginal(!IsChecked(QStringLiteral("mnuZoomWindow")));
     m_picture->SetVisualZoom(IsChecked(QStringLiteral("mnuVisZoom")));
 }

@@ -140,11 +140,11 @@ int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
 int16_t MouseButtonCode(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton:
-        return 1;
+        return kButtonLeft;
     case Qt::RightButton:
-        return 2;
+        return kButtonRight;
     case Qt::MiddleButton:
-        return 4;
+        return kButtonMiddle;
     default:
         return 0;
     }

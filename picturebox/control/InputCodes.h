@@ -23,6 +23,11 @@ inline constexpr int16_t kVkRight = 39;
 inline constexpr int16_t kVkDown = 40;
 inline constexpr int16_t kVkDelete = 46;
 
+// The mouse button codes; MouseMove adds up those held.
+inline constexpr int16_t kButtonLeft = 1;
+inline constexpr int16_t kButtonRight = 2;
+inline constexpr int16_t kButtonMiddle = 4;
+
 // The bits of the shift state.
 inline constexpr int16_t kShiftMask = 1;
 inline constexpr int16_t kCtrlMask = 2;

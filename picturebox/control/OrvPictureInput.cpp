@@ -15,8 +15,6 @@ namespace orv {
 namespace {
 
 constexpr int kUpdateTimerMs = 10;
-constexpr int16_t kButtonLeft = 1;
-constexpr int16_t kButtonRight = 2;
 
 } // namespace
 
