@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace orv {
@@ -121,12 +123,18 @@ QList<QString> MountPoints(const QByteArray& mountInfo) {
 QString ResolveExistingPart(const QString& cleanAbsolute) {
     QString existing = cleanAbsolute;
     QString rest;
-    while (!QFileInfo::exists(existing) && existing != QStringLiteral("/")) {
+    struct stat info {};
+    while (::stat(PathToLocalName(existing).constData(), &info) != 0 &&
+           existing != QStringLiteral("/")) {
         const qsizetype cut = existing.lastIndexOf(kSeparator);
         rest.prepend(existing.mid(cut));
         existing = cut <= 0 ? QStringLiteral("/") : existing.left(cut);
     }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    QString canonical;
+    if (char* real = ::realpath(PathToLocalName(existing).constData(), nullptr)) {
+        canonical = LocalNameToPath(QByteArray(real));
+        std::free(real);
+    }
     const QString base = canonical.isEmpty() ? existing : canonical;
     return QDir::cleanPath(base + rest);
 }
