@@ -5,10 +5,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,7 +23,7 @@ namespace {
 // The path as the system calls take it. False for "" and for a path with a NUL character,
 // which the system would silently cut to a different path.
 bool LocalPath(const QString& path, QByteArray& local) {
-    local = QFile::encodeName(path);
+    local = PathToLocalName(path);
     return !local.isEmpty() && !local.contains('\0');
 }
 
@@ -36,6 +36,37 @@ bool StatPath(const QString& path, struct stat& info) {
 bool IsExpectedPathError(int error) {
     return error == ENOENT || error == ENOTDIR || error == EACCES || error == ENAMETOOLONG ||
            error == ELOOP;
+}
+
+// Renames From to To unless To exists. Across file systems the toolkit's rename copies, which
+// it can only do for names that are valid UTF-8.
+bool RenameNoReplace(const QString& From, const QString& To) {
+    QByteArray from;
+    QByteArray to;
+    if (!LocalPath(From, from) || !LocalPath(To, to)) {
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EXDEV) {
+        return QFile::rename(From, To);
+    }
+    if (errno != EINVAL) {
+        return false;
+    }
+    // A file system without the no-replace rename: a hard link never replaces either; one
+    // without hard links gets a check and a plain rename.
+    if (::link(from.constData(), to.constData()) == 0) {
+        if (::unlink(from.constData()) == 0) {
+            return true;
+        }
+        ::unlink(to.constData());
+        return false;
+    }
+    struct stat existing {};
+    return errno != EEXIST && ::lstat(to.constData(), &existing) != 0 && errno == ENOENT &&
+           ::rename(from.constData(), to.constData()) == 0;
 }
 
 QString WithTrailingSeparator(const QString& folder) {
@@ -82,6 +113,47 @@ bool FileExistsCheck(const QString& Path) {
     return StatPath(Path, info) && !S_ISDIR(info.st_mode);
 }
 
+bool RegularFileCheck(const QString& Path) {
+    struct stat info {};
+    return StatPath(Path, info) && S_ISREG(info.st_mode);
+}
+
+qint64 FileSizeOf(const QString& Path) {
+    struct stat info {};
+    return StatPath(Path, info) ? static_cast<qint64>(info.st_size) : 0;
+}
+
+bool SameFileCheck(const QString& A, const QString& B) {
+    struct stat a {};
+    struct stat b {};
+    return StatPath(A, a) && StatPath(B, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool ReadOnlyCheck(const QString& Path) {
+    struct stat info {};
+    return StatPath(Path, info) && (info.st_mode & S_IWUSR) == 0;
+}
+
+bool RemoveFile(const QString& Path) {
+    QByteArray local;
+    return LocalPath(Path, local) && ::unlink(local.constData()) == 0;
+}
+
+bool MakeFolders(const QString& Path, unsigned Mode) {
+    struct stat info {};
+    if (StatPath(Path, info)) {
+        errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+        return S_ISDIR(info.st_mode);
+    }
+    const QString trimmed = Path.endsWith(u'/') ? Path.chopped(1) : Path;
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    if (slash > 0 && !MakeFolders(trimmed.left(slash), Mode)) {
+        return false;
+    }
+    QByteArray local;
+    return LocalPath(Path, local) && (::mkdir(local.constData(), Mode) == 0 || errno == EEXIST);
+}
+
 double DiskFreeBytes(const QString& Root) {
     QByteArray local;
     struct statvfs info {};
@@ -104,23 +176,29 @@ bool RenameInSameFolder(const QString& From, const QString& To) {
     if (FolderOfPath(From) != FolderOfPath(To)) {
         return true;
     }
-    return QFile::rename(From, To);
+    return RenameNoReplace(From, To);
 }
 
 bool MoveFileFast(const QString& From, const QString& To) {
-    if (!FileExistsCheck(From)) {
+    struct stat info {};
+    if (!StatPath(From, info) || S_ISDIR(info.st_mode)) {
         return false;
     }
-    if (QFileInfo(From).size() != 0) {
-        return QFile::rename(From, To);
+    if (info.st_size != 0) {
+        return RenameNoReplace(From, To);
     }
-    QFile target(To);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    QByteArray from;
+    QByteArray to;
+    if (!LocalPath(From, from) || !LocalPath(To, to)) {
         return false;
     }
-    target.close();
-    if (!QFile::remove(From)) {
-        QFile::remove(To);
+    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    if (::unlink(from.constData()) != 0) {
+        ::unlink(to.constData());
         return false;
     }
     return true;
@@ -142,7 +220,7 @@ QStringList ListFolderEntries(const QString& Folder, const QString& Pattern, boo
         return names;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = LocalNameToPath(entry->d_name);
         if (name == QLatin1String(".") || name == QLatin1String("..") ||
             (!IncludeHidden && name.startsWith(u'.')) || !WildcardMatch(name, Pattern)) {
             continue;

@@ -19,6 +19,26 @@ bool FolderExistsCheck(const QString& Path);
 // be read (hidden, system and read-only files count).
 bool FileExistsCheck(const QString& Path);
 
+// True when Path names an existing regular file (a link to one counts).
+bool RegularFileCheck(const QString& Path);
+
+// The size in bytes of what Path names (a link is followed); 0 when its status cannot be read.
+qint64 FileSizeOf(const QString& Path);
+
+// True when A and B name one existing file (the same device and file number), whatever the
+// spelling: links, "." and ".." parts.
+bool SameFileCheck(const QString& A, const QString& B);
+
+// True when the file Path names lacks its owner's write permission.
+bool ReadOnlyCheck(const QString& Path);
+
+// Removes the file Path names; true when it is gone.
+bool RemoveFile(const QString& Path);
+
+// Makes the folder Path and its missing parents, new ones with Mode (less the umask); true when
+// it is a folder afterwards. On failure errno says why.
+bool MakeFolders(const QString& Path, unsigned Mode = 0777);
+
 // Free bytes available to this user on the file system that holds Root (normally a
 // DriveRootOfPath result). 0 when the path does not exist or cannot be reached; any other
 // failure of the system call is reported in a critical message box first, then 0.

@@ -1,6 +1,7 @@
 #include "common/Process.h"
 
-#include <QFile>
+#include "common/Paths.h"
+
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,9 +14,9 @@ namespace orv {
 int32_t RunAndWait(const QString& Program, const QStringList& Arguments) {
     QList<QByteArray> encoded;
     encoded.reserve(Arguments.size() + 1);
-    encoded << QFile::encodeName(Program);
+    encoded << PathToLocalName(Program);
     for (const QString& argument : Arguments) {
-        encoded << QFile::encodeName(argument);
+        encoded << PathToLocalName(argument);
     }
     // A NUL inside an argument would silently cut it to a different text.
     for (const QByteArray& text : encoded) {

@@ -1,5 +1,6 @@
 #include "common/Shell.h"
 
+#include "common/Files.h"
 #include "common/Paths.h"
 
 #include <QDBusConnection>
@@ -12,6 +13,12 @@
 namespace orv {
 
 namespace {
+
+// The file URL of an absolute path, percent-encoding the name's own bytes, so that a name that
+// is not valid UTF-8 still reaches the desktop as the same file.
+QUrl LocalFileUrl(const QString& absolute) {
+    return QUrl::fromEncoded("file://" + PathToLocalName(absolute).toPercentEncoding("/"));
+}
 
 // A file manager that does not answer within this time is taken as absent, so the folder is
 // opened in its place.
@@ -61,25 +68,24 @@ int32_t ShellRun(const QString& File, const QString& Folder, QWidget* Owner,
     Q_UNUSED(Parameters);
     const QString path =
         QFileInfo(File).isRelative() && !Folder.isEmpty() ? QDir(Folder).filePath(File) : File;
-    if (File.isEmpty() || !QFileInfo::exists(path)) {
+    if (File.isEmpty() || !(FileExistsCheck(path) || FolderExistsCheck(path))) {
         return kShellFileMissing;
     }
     if (!Verb.isEmpty() && Verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0 &&
         Verb.compare(QLatin1String("explore"), Qt::CaseInsensitive) != 0) {
         return kShellNoAssociation;
     }
-    return Desktop().OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))
+    return Desktop().OpenUrl(LocalFileUrl(QFileInfo(path).absoluteFilePath()))
                ? kShellDone
                : kShellNoAssociation;
 }
 
 bool ShowInFileManager(const QString& Path) {
     const QString absolute = QFileInfo(Path).absoluteFilePath();
-    if (Desktop().ShowItems({QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)},
-                            QString())) {
+    if (Desktop().ShowItems({LocalFileUrl(absolute).toString(QUrl::FullyEncoded)}, QString())) {
         return true;
     }
-    return Desktop().OpenUrl(QUrl::fromLocalFile(FolderOfPath(absolute)));
+    return Desktop().OpenUrl(LocalFileUrl(FolderOfPath(absolute)));
 }
 
 } // namespace orv

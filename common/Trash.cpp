@@ -6,9 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,26 +16,15 @@
 namespace orv {
 namespace {
 
+// The trash folders are private to their user.
+constexpr unsigned kTrashMode = 0700;
+
 QByteArray Local(const QString& path) {
-    return QFile::encodeName(path);
+    return PathToLocalName(path);
 }
 
 bool StatOf(const QString& path, struct stat& info) {
     return ::lstat(Local(path).constData(), &info) == 0;
-}
-
-// Makes folder and its missing parents; new ones get mode 0700, as the trash folders must.
-bool MakeFolders(const QString& folder) {
-    struct stat info {};
-    if (StatOf(folder, info)) {
-        errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-        return S_ISDIR(info.st_mode);
-    }
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (parent != folder && !MakeFolders(parent)) {
-        return false;
-    }
-    return ::mkdir(Local(folder).constData(), 0700) == 0 || errno == EEXIST;
 }
 
 // The nearest existing folder at or above path (the home trash may not exist yet).
@@ -71,7 +58,8 @@ QString ReserveName(const QString& trash, const QString& name, const QByteArray&
     const QString suffix = parts.suffix().isEmpty() ? QString() : u'.' + parts.suffix();
     for (int n = 1; n < 10000; ++n) {
         const QString candidate = n == 1 ? name : base + QStringLiteral(" (%1)").arg(n) + suffix;
-        if (QFileInfo::exists(trash + QStringLiteral("files/") + candidate)) {
+        struct stat taken {};
+        if (StatOf(trash + QStringLiteral("files/") + candidate, taken)) {
             continue;
         }
         const QByteArray info =
@@ -112,8 +100,8 @@ QString TopFolderTrash(const QString& top) {
     if (StatOf(root + QStringLiteral(".Trash"), shared) && S_ISDIR(shared.st_mode) &&
         (shared.st_mode & S_ISVTX) != 0) {
         const QString own = root + QStringLiteral(".Trash/") + uid + u'/';
-        if (MakeFolders(own + QStringLiteral("files")) &&
-            MakeFolders(own + QStringLiteral("info"))) {
+        if (MakeFolders(own + QStringLiteral("files"), kTrashMode) &&
+            MakeFolders(own + QStringLiteral("info"), kTrashMode)) {
             return own;
         }
     }
@@ -122,7 +110,8 @@ QString TopFolderTrash(const QString& top) {
     if (StatOf(own.chopped(1), info) && (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())) {
         return {};
     }
-    if (MakeFolders(own + QStringLiteral("files")) && MakeFolders(own + QStringLiteral("info"))) {
+    if (MakeFolders(own + QStringLiteral("files"), kTrashMode) &&
+        MakeFolders(own + QStringLiteral("info"), kTrashMode)) {
         return own;
     }
     return {};
@@ -147,8 +136,8 @@ int32_t MoveToTrash(const QString& Path, QString* Reason) {
     QString trash;
     QString recorded = path;
     if (StatOf(ExistingAncestor(home), homeInfo) && homeInfo.st_dev == file.st_dev) {
-        if (!MakeFolders(home + QStringLiteral("files")) ||
-            !MakeFolders(home + QStringLiteral("info"))) {
+        if (!MakeFolders(home + QStringLiteral("files"), kTrashMode) ||
+            !MakeFolders(home + QStringLiteral("info"), kTrashMode)) {
             return fail(QStringLiteral("The trash folder ") + home +
                         QStringLiteral(" cannot be made: ") +
                         QString::fromLocal8Bit(std::strerror(errno)));
@@ -165,7 +154,7 @@ int32_t MoveToTrash(const QString& Path, QString* Reason) {
         recorded = QDir(top).relativeFilePath(path);
     }
     const QByteArray record =
-        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recorded, "/") + "\nDeletionDate=" +
+        "[Trash Info]\nPath=" + Local(recorded).toPercentEncoding("/") + "\nDeletionDate=" +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() +
         "\n";
     const QString slot = ReserveName(trash, FileNameOfPath(path), record);

@@ -1,5 +1,6 @@
 #include "convert/BatchRunner.h"
 
+#include "common/Files.h"
 #include "common/Format.h"
 #include "common/core/OrvError.h"
 #include "convert/Steps.h"
@@ -9,7 +10,6 @@
 #include "picturebox/format/FormatRegistry.h"
 #include "picturebox/format/modFreeImage.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
@@ -64,7 +64,7 @@ struct BatchRunner::Outcome {
 };
 
 bool BatchRunner::RefuseExisting(const QString& output, Outcome& outcome) const {
-    if (m_options.overwrite || !QFileInfo::exists(output)) {
+    if (m_options.overwrite || !(FileExistsCheck(output) || FolderExistsCheck(output))) {
         return false;
     }
     outcome.code = kExitSave;
@@ -108,7 +108,7 @@ int BatchRunner::Run() {
         return outcome.code;
     }
 
-    QDir().mkpath(m_options.folder);
+    MakeFolders(m_options.folder);
     // Pictures run in parallel; a single picture gets the threads for its filter passes instead.
     const int workers = std::min(threads, total);
     const int32_t editorThreads = total == 1 ? threads : 1;
@@ -175,7 +175,7 @@ int BatchRunner::RunInfo() {
                      .arg(input, FormatKey(registry, input, usedFormat))
                      .arg(picture.width())
                      .arg(picture.height())
-                     .arg(FormatByteSize(static_cast<double>(QFileInfo(input).size())))
+                     .arg(FormatByteSize(static_cast<double>(FileSizeOf(input))))
                      .arg(frames == 1 ? QStringLiteral("1 frame")
                                       : QStringLiteral("%1 frames").arg(frames)));
     }

@@ -16,7 +16,8 @@ namespace {
 
 void Write(FILE* stream, const QString& text) {
     if (!text.isEmpty()) {
-        const QByteArray bytes = text.toLocal8Bit();
+        // File names go out as the file system's bytes, whatever they are.
+        const QByteArray bytes = orv::PathToLocalName(text);
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
         std::fflush(stream);
     }
@@ -44,8 +45,12 @@ int main(int argc, char** argv) {
     // Ctrl+C or a SIGTERM in the middle of a save leaves no half-written temporary file.
     orv::PictureSaver::RemoveTemporaryOnSignals();
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // Taken from argv, which the toolkit has stripped of its own options by now, so that a name
+    // that is not valid UTF-8 keeps its bytes.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << orv::LocalNameToPath(argv[i]);
+    }
     const orv::convert::ParseResult parsed = orv::convert::ParseOptions(arguments);
     if (!parsed.options) {
         Write(stderr, QStringLiteral("orvconvert: %1\nTry 'orvconvert --help' for more "

@@ -179,8 +179,8 @@ PrintResult PrintJob::Print(const PrintOptions& options) {
     const QFileDevice::Permissions permissions =
         existed ? QFile::permissions(target) : NewFilePermissions();
     QFile::setPermissions(temp.fileName(), permissions);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
+    if (std::rename(PathToLocalName(temp.fileName()).constData(),
+                    PathToLocalName(target).constData()) != 0) {
         result = {};
         result.Error = QStringLiteral("The PDF file \"%1\" cannot be written.").arg(target);
         return result;

@@ -2,12 +2,11 @@
 // its folder) through the print dialog, then ends. It has no window of its own.
 
 #include "common/DialogService.h"
+#include "common/Paths.h"
 #include "common/VersionOption.h"
 #include "printpicture/PrintCommand.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 
 int main(int argc, char** argv) {
     if (orv::AnswerVersionOption(argc, argv, "orvprintpicture")) {
@@ -19,8 +18,8 @@ int main(int argc, char** argv) {
     // The names as the file system's names; the toolkit has taken its own options out by now.
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
-        arguments << QFile::decodeName(argv[i]);
+        arguments << orv::LocalNameToPath(argv[i]);
     }
     return orv::printpicture::RunPrintPicture(
-        orv::printpicture::ParseArguments(arguments, QDir::currentPath()), QDir::currentPath());
+        orv::printpicture::ParseArguments(arguments, orv::CurrentFolder()), orv::CurrentFolder());
 }

@@ -1,9 +1,7 @@
 #include "viewer/FileCommandRules.h"
 
+#include "common/Files.h"
 #include "common/Paths.h"
-
-#include <QFile>
-#include <sys/stat.h>
 
 namespace orv::viewer {
 
@@ -29,11 +27,7 @@ bool IsCopyOntoItself(const QString& target, const QString& source) {
     }
     // The same file under another spelling: links, "." and ".." parts, or other letter case
     // on a file system that ignores case. Only the file's identity tells these apart.
-    struct stat targetInfo {};
-    struct stat sourceInfo {};
-    return ::stat(QFile::encodeName(target).constData(), &targetInfo) == 0 &&
-           ::stat(QFile::encodeName(source).constData(), &sourceInfo) == 0 &&
-           targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino;
+    return SameFileCheck(target, source);
 }
 
 int16_t IndexAfterDelete(int16_t indexBefore, int16_t countAfter) {

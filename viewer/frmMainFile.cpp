@@ -14,8 +14,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 
 namespace orv::viewer {
@@ -285,8 +283,7 @@ void frmMain::DeleteCur(bool Recycle) {
         }
         // A file without its owner's write permission counts as read-only and is kept, as is
         // one that the folder does not let us remove.
-        if (!QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner) ||
-            !QFile::remove(path)) {
+        if (ReadOnlyCheck(path) || !RemoveFile(path)) {
             MsgBox(QStringLiteral("File is Read Only, unable to delete!\r\nCode ") +
                        QString::number(kErrPathFileAccess),
                    kMbCritical);

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 
 namespace orv::viewer {
@@ -41,7 +40,7 @@ void frmMain::UpdateCaption() {
     facts.height = m_failedFile.isEmpty() ? m_picture->OrgPictureHeight() : 0;
     facts.zoom = m_picture->Zoom();
     if (FileExistsCheck(facts.currentFile)) {
-        facts.fileBytes = static_cast<double>(QFileInfo(facts.currentFile).size());
+        facts.fileBytes = static_cast<double>(FileSizeOf(facts.currentFile));
     }
     if (!FullScreenOn) {
         if (m_picInfo->isVisible()) {
@@ -54,8 +53,9 @@ void frmMain::UpdateCaption() {
         // Panel 1 last, shortened to the width the other panels leave it.
         QLabel* panel = m_panels[0];
         const int width = std::max(0, panel->contentsRect().width());
-        panel->setText(CompactPath(facts.currentFile, width, panel->fontMetrics()));
-        panel->setToolTip(facts.currentFile);
+        const QString shown = PathForDisplay(facts.currentFile);
+        panel->setText(CompactPath(shown, width, panel->fontMetrics()));
+        panel->setToolTip(shown);
     } else {
         m_picInfo->SetLine(InfoLine(facts));
     }
@@ -154,8 +154,9 @@ void frmMain::LoadRecentList(const QString& arrayName, const QString& iniFile,
     first->setData(QString());
     const QList<RecentEntry> entries = ReadRecentList(iniFile, section, disableIfUnavailable);
     for (int i = 0; i < entries.size(); ++i) {
-        const QString caption = QString::number(i) + QLatin1Char(' ') +
-                                CompactPath(entries[i].path, kRecentCaptionWidth, fontMetrics());
+        const QString caption =
+            QString::number(i) + QLatin1Char(' ') +
+            CompactPath(PathForDisplay(entries[i].path), kRecentCaptionWidth, fontMetrics());
         QAction* element = m_menus.AddArrayElement(arrayName, i, caption);
         element->setData(entries[i].path);
         element->setVisible(true);

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <cstdio>
 #include <string_view>
 
@@ -36,7 +35,7 @@ bool HandToRunningViewer(int argc, char** argv, const QString& path) {
 QStringList FileArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
-        arguments << QFile::decodeName(argv[i]);
+        arguments << orv::LocalNameToPath(argv[i]);
     }
     return arguments;
 }
@@ -48,7 +47,7 @@ QStringList ViewerArguments(QStringList arguments, bool& dde) {
     if (dde) {
         arguments.removeFirst();
         if (!arguments.isEmpty()) {
-            arguments.first() = QDir::current().absoluteFilePath(arguments.first());
+            arguments.first() = QDir(orv::CurrentFolder()).absoluteFilePath(arguments.first());
         }
     }
     return arguments;
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
     environment.programFolder = orv::AppFolder();
     // The toolkit has taken its own options out of argv by now.
     environment.arguments = ViewerArguments(FileArguments(argc, argv), dde);
-    environment.workingFolder = QDir::currentPath();
+    environment.workingFolder = orv::CurrentFolder();
     orv::viewer::RequestFirstPicture(*environment.loader, environment.arguments,
                                      environment.workingFolder);
 

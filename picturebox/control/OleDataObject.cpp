@@ -1,5 +1,7 @@
 #include "picturebox/control/OleDataObject.h"
 
+#include "common/Paths.h"
+
 #include <QUrl>
 
 namespace orv {
@@ -10,7 +12,12 @@ QStringList OleDataObject::Files() const {
         return files;
     }
     for (const QUrl& url : m_data->urls()) {
-        if (url.isLocalFile()) {
+        if (url.isLocalFile() && url.host().isEmpty()) {
+            // The path's percent-encoded bytes, not the toolkit's text of them, which would
+            // replace those that are not valid UTF-8.
+            files << LocalNameToPath(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        } else if (url.isLocalFile()) {
             files << url.toLocalFile();
         }
     }

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 
 namespace orv {
 
@@ -22,8 +21,7 @@ bool IsSameFile(const QString& a, const QString& b) {
     if (a == b) {
         return true;
     }
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    return SameFileCheck(a, b);
 }
 
 } // namespace
@@ -31,7 +29,7 @@ bool IsSameFile(const QString& a, const QString& b) {
 bool OrvPicture::SavesAsCopy(int32_t format) const {
     return !m_document.Edited() && m_document.HasPicture() && format != -1 &&
            m_document.LoadedFormat() == format && !CurrentFile().isEmpty() &&
-           QFileInfo(CurrentFile()).isFile();
+           RegularFileCheck(CurrentFile());
 }
 
 bool OrvPicture::SaveFreeImage(QString& StrFilePath, int32_t Quality, int32_t FIFType,

@@ -1,9 +1,9 @@
 #include "picturebox/control/PictureDocument.h"
 
+#include "common/Files.h"
+#include "common/Paths.h"
 #include "picturebox/sandbox/DecoderProcess.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <new>
@@ -83,11 +83,10 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
                                         int32_t& usedFormat) {
     try {
         // Decoded in the decoder process: a file that crashes or hangs it is an error here.
-        return InstallDecoded(
-            path,
-            sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(),
-                                                DecodeOptionsFor(forceType)),
-            usedFormat);
+        return InstallDecoded(path,
+                              sandbox::SharedDecoder().DecodeFile(
+                                  PathToLocalName(path).toStdString(), DecodeOptionsFor(forceType)),
+                              usedFormat);
     } catch (const std::exception&) {
         SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
                      modFreeImage::kFlagCritical);
@@ -134,19 +133,19 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
     // Checked through a descriptor opened without waiting, so that a named pipe or a device put
     // in the picture's place cannot stall the program. A missing file or a folder keeps the code
     // "not found", anything else that is no picture file the code of an invalid picture.
-    const QFileInfo info(path);
     FileProblem problem = FileProblem::None;
-    const int fd = modFreeImage::OpenPictureFile(QFile::encodeName(path).toStdString(), problem);
+    const int fd = modFreeImage::OpenPictureFile(PathToLocalName(path).toStdString(), problem);
     if (fd < 0) {
-        SetLastError(problem == FileProblem::Missing || info.isDir() ? kErrFileNotFound
-                                                                     : kErrInvalidPicture,
+        SetLastError(problem == FileProblem::Missing || FolderExistsCheck(path)
+                         ? kErrFileNotFound
+                         : kErrInvalidPicture,
                      problem == FileProblem::Missing ? QStringLiteral("File not found")
                                                      : QString::fromUtf8(FileProblemText(problem)),
                      16);
         return false;
     }
     close(fd);
-    if (info.suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) {
+    if (ExtensionOfPath(path, false).compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) {
         SetLastError(kErrInvalidPicture,
                      QStringLiteral("Windows Metafiles (WMF) cannot be shown on this system"), 16);
         return false;
@@ -159,8 +158,7 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
     options.backColor = BackColorRgb;
     modFreeImage::DecodeResult result;
     try {
-        result =
-            sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(), options);
+        result = sandbox::SharedDecoder().DecodeFile(PathToLocalName(path).toStdString(), options);
     } catch (const std::exception&) {
         result.errorCode = modFreeImage::kErrUnknown;
     }

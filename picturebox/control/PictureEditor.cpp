@@ -1,5 +1,6 @@
 #include "picturebox/control/PictureEditor.h"
 
+#include "common/Paths.h"
 #include "common/core/OrvError.h"
 #include "picturebox/control/Picture.h"
 #include "picturebox/imaging/Combine.h"
@@ -9,7 +10,6 @@
 #include "picturebox/imaging/cDIBSection.h"
 #include "picturebox/imaging/cPalette.h"
 
-#include <QFile>
 #include <string>
 #include <utility>
 
@@ -213,7 +213,7 @@ void PictureEditor::Invert() {
 
 bool PictureEditor::LoadPalette(const QString& StrFile) {
     cPalette palette;
-    if (!palette.LoadFromFile(QFile::encodeName(StrFile).toStdString())) {
+    if (!palette.LoadFromFile(PathToLocalName(StrFile).toStdString())) {
         throw OrvError(kErrUnableToLoadPalette,
                        "Unable to load palette (" + StrFile.toStdString() + ")", kControlSource);
     }

@@ -1,6 +1,7 @@
 #include "picturebox/control/PictureLoader.h"
 
-#include <QFile>
+#include "common/Paths.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -21,7 +22,7 @@ bool Holds(const std::vector<DecodeKey>& keys, const DecodeKey& key) {
 }
 
 std::string FileName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return PathToLocalName(path).toStdString();
 }
 
 } // namespace

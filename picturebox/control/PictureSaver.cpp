@@ -1,5 +1,6 @@
 #include "picturebox/control/PictureSaver.h"
 
+#include "common/Paths.h"
 #include "common/core/RegularFile.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
@@ -9,8 +10,6 @@
 #include "picturebox/imaging/RowCopy.h"
 
 #include <FreeImage.h>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <atomic>
 #include <cerrno>
@@ -276,10 +275,16 @@ public:
                 const PictureSaver::TemporaryNumber& number)
         : m_write(write), m_number(number) {
         // A link is followed, so that the file it points to is replaced and the link stays.
-        const QFileInfo info(path);
-        const QString finalPath =
-            info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-        m_target = QFile::encodeName(finalPath);
+        m_target = PathToLocalName(path);
+        struct stat link {};
+        struct stat pointed {};
+        if (::lstat(m_target.constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
+            ::stat(m_target.constData(), &pointed) == 0) {
+            if (char* real = ::realpath(m_target.constData(), nullptr)) {
+                m_target = QByteArray(real);
+                std::free(real);
+            }
+        }
     }
 
     ~Replacement() { Abandon(); }
@@ -320,7 +325,7 @@ public:
         }
         if (m_fd < 0) {
             const QString where =
-                QFile::decodeName(folder.isEmpty() ? QByteArray(".") : folder.chopped(1));
+                LocalNameToPath(folder.isEmpty() ? QByteArray(".") : folder.chopped(1));
             failure = Failure(kErrSaveFailed,
                               QStringLiteral("Cannot write to the folder \"") + where +
                                   QStringLiteral("\": ") + SystemReason(error),
@@ -594,7 +599,7 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
 
 SaveResult PictureSaver::CopyFile(const QString& source, const QString& path,
                                   int32_t format) const {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(PathToLocalName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         return Failure(kErrSaveFailed, SystemReason(errno), modFreeImage::kFlagCritical, format);
     }

@@ -1,6 +1,7 @@
 #include "picturebox/control/PreloadCache.h"
 
-#include <QFile>
+#include "common/Paths.h"
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -30,7 +31,7 @@ uint64_t AvailableMemory() {
 
 std::optional<DecodeKey> KeyFor(const QString& path, const modFreeImage::DecodeOptions& options) {
     struct stat status {};
-    if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (stat(PathToLocalName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
     DecodeKey key;

@@ -3,6 +3,7 @@
 #include "common/Files.h"
 #include "common/Paths.h"
 #include "common/testing/ScriptedDialogService.h"
+#include "tests/support/ByteNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,37 @@ TEST_F(FilesTest, ListFolderEntriesListsVisibleRegularFilesByPattern) {
     EXPECT_EQ(ListFolderEntries(m_dir.path(), QStringLiteral("?.PNG")),
               QStringList{QStringLiteral("c.png")});
     EXPECT_TRUE(ListFolderEntries(PathOf(QStringLiteral("missing")), QString()).isEmpty());
+}
+
+TEST_F(FilesTest, NamesThatAreNotUtf8AreFoundAndHandledByTheirBytes) {
+    using testing::ExistsByName;
+    const QByteArray folder = PathToLocalName(m_dir.path()) + '/';
+    const testing::RemoveByNameLater cleanup{folder + "caf\xe9.jpg", folder + "\xff.jpg",
+                                             folder + "d\xe9", folder + "d\xe9/sub"};
+    ASSERT_TRUE(testing::WriteByName(folder + "caf\xe9.jpg", "data"));
+    const QString name = LocalNameToPath("caf\xe9.jpg");
+    const QString path = PathOf(name);
+    EXPECT_EQ(ListFolderEntries(m_dir.path(), QStringLiteral("*.jpg")), QStringList{name});
+    EXPECT_TRUE(FileExistsCheck(path));
+    EXPECT_TRUE(RegularFileCheck(path));
+    EXPECT_FALSE(ReadOnlyCheck(path));
+    EXPECT_EQ(FileSizeOf(path), 4);
+    // The name the toolkit would make of the bytes names no file.
+    EXPECT_FALSE(FileExistsCheck(PathOf(QFile::decodeName("caf\xe9.jpg"))));
+
+    const QString moved = PathOf(LocalNameToPath("\xff.jpg"));
+    EXPECT_TRUE(MoveFileFast(path, moved));
+    EXPECT_FALSE(ExistsByName(folder + "caf\xe9.jpg"));
+    EXPECT_EQ(testing::ReadByName(folder + "\xff.jpg"), QByteArray("data"));
+    EXPECT_TRUE(RenameInSameFolder(moved, path));
+    EXPECT_TRUE(SameFileCheck(path, m_dir.path() + QStringLiteral("/./") + name));
+    EXPECT_TRUE(RemoveFile(path));
+    EXPECT_FALSE(ExistsByName(folder + "caf\xe9.jpg"));
+
+    EXPECT_TRUE(MakeFolders(PathOf(LocalNameToPath("d\xe9/sub"))));
+    EXPECT_TRUE(FolderExistsCheck(PathOf(LocalNameToPath("d\xe9/sub"))));
+    struct stat info {};
+    EXPECT_EQ(::stat((folder + "d\xe9/sub").constData(), &info), 0);
 }
 
 TEST(Wildcard, MatchTable) {

@@ -65,6 +65,39 @@ TEST(Paths, ExtensionOfPath) {
     }
 }
 
+TEST(Paths, LocalNamesKeepEveryByteAndValidUtf8StaysText) {
+    const auto text = [](std::initializer_list<char16_t> units) {
+        return QString(reinterpret_cast<const QChar*>(units.begin()),
+                       static_cast<qsizetype>(units.size()));
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString path;
+    };
+    const Case cases[] = {
+        {"plain", "a b.png", QStringLiteral("a b.png")},
+        {"valid two-byte", "caf\xc3\xa9", QStringLiteral("caf\u00e9")},
+        {"valid four-byte", "\xf0\x9f\x98\x80", QString::fromUtf8("\xf0\x9f\x98\x80")},
+        {"Latin-1 byte", "caf\xe9.png", text({u'c', u'a', u'f', 0xEFE9, u'.', u'p', u'n', u'g'})},
+        {"lone bytes", "\xff\x80", text({0xEFFF, 0xEF80})},
+        {"overlong slash", "\xc0\xaf", text({0xEFC0, 0xEFAF})},
+        {"encoded surrogate", "\xed\xa0\x80", text({0xEFED, 0xEFA0, 0xEF80})},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", text({0xEFF4, 0xEF90, 0xEF80, 0xEF80})},
+        {"cut sequence", "\xe2\x82x", text({0xEFE2, 0xEF82, u'x'})},
+        // The escape characters themselves, spelt validly in a name, are escaped too so that
+        // they come back as the same bytes.
+        {"escape character as UTF-8", "\xee\xbf\xa9", text({0xEFEE, 0xEFBF, 0xEFA9})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LocalNameToPath(c.bytes), c.path);
+        EXPECT_EQ(PathToLocalName(c.path), c.bytes);
+    }
+    EXPECT_EQ(PathForDisplay(LocalNameToPath("caf\xe9.png")), QStringLiteral("caf\ufffd.png"));
+    EXPECT_EQ(PathForDisplay(QStringLiteral("caf\u00e9")), QStringLiteral("caf\u00e9"));
+}
+
 TEST(Paths, TextBeforeNul) {
     EXPECT_EQ(TextBeforeNul(QString::fromUtf8("ab\0cd", 5)), QStringLiteral("ab"));
     EXPECT_EQ(TextBeforeNul(QStringLiteral("abc")), QStringLiteral("abc"));

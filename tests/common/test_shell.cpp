@@ -1,10 +1,12 @@
 // Starting programs, handing files to the desktop and the trash.
 
+#include "common/Paths.h"
 #include "common/Process.h"
 #include "common/Shell.h"
 #include "common/Trash.h"
 #include "common/testing/RecordingDesktop.h"
 #include "common/testing/ScriptedDialogService.h"
+#include "tests/support/ByteNames.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -239,6 +241,21 @@ TEST_F(TrashTest, NamesArePercentEncodedInTheRecordAndEqualNamesGetTheirOwnSlot)
     const QByteArray encoded =
         QFile::encodeName(dir.path()) + "/%E6%97%A5%E6%9C%AC%E3%81%AE%E5%86%99%E7%9C%9F%20%231.png";
     EXPECT_TRUE(info.contains("\nPath=" + encoded + "\n")) << info.constData();
+}
+
+TEST_F(TrashTest, ANameThatIsNotUtf8IsTrashedUnderItsBytes) {
+    QTemporaryDir home;
+    const DataHomeScope scope(home.path());
+    const QByteArray folder = PathToLocalName(dir.path());
+    const QByteArray trash = PathToLocalName(home.path()) + "/Trash/";
+    const testing::RemoveByNameLater cleanup{folder + "/caf\xe9.png", trash + "files/caf\xe9.png",
+                                             trash + "info/caf\xe9.png.trashinfo"};
+    ASSERT_TRUE(testing::WriteByName(folder + "/caf\xe9.png", "picture"));
+    EXPECT_EQ(RecycleFile(dir.filePath(LocalNameToPath("caf\xe9.png")), false, false), kRecycleOk);
+    EXPECT_FALSE(testing::ExistsByName(folder + "/caf\xe9.png"));
+    EXPECT_EQ(testing::ReadByName(trash + "files/caf\xe9.png"), QByteArray("picture"));
+    const QByteArray info = testing::ReadByName(trash + "info/caf\xe9.png.trashinfo");
+    EXPECT_TRUE(info.contains("\nPath=" + folder + "/caf%E9.png\n")) << info.constData();
 }
 
 TEST_F(TrashTest, ATrashThatCannotBeMadeIsReportedAndTheFileKept) {

@@ -2,6 +2,8 @@
 // redraw does to drawings) and drag and drop onto the control.
 
 #include "ControlFixtures.h"
+#include "common/Paths.h"
+#include "picturebox/control/OleDataObject.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -142,6 +144,15 @@ TEST_F(PictureDrawing, DropsReachTheHostWithTheFilesWhenDropModeIsManual) {
                     Qt::NoModifier);
     QApplication::sendEvent(&control, &drop);
     EXPECT_EQ(seen, QStringList({"Over 0 3 5 6", "Drop 3 /pics/a.png,/pics/b.jpg"}));
+}
+
+TEST(DroppedFiles, NamesKeepTheirBytes) {
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"),
+                 "file:///pics/caf%E9.png\r\nfile:///pics/a%20b%C3%A9.png\r\n");
+    const OleDataObject data(&mime);
+    EXPECT_EQ(data.Files(), (QStringList{LocalNameToPath("/pics/caf\xe9.png"),
+                                         QStringLiteral("/pics/a b\u00e9.png")}));
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // usage errors, a corrupt file in a batch, the overwrite rule and --info.
 
 #include "common/Format.h"
+#include "common/Paths.h"
 #include "picturebox/control/PictureEditor.h"
 #include "picturebox/control/PictureLoad.h"
 #include "picturebox/control/PictureSaver.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
+#include "tests/support/ByteNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -340,6 +342,34 @@ TEST_F(ConvertProgram, AnExistingOutputIsReplacedOnlyWithOverwrite) {
                     QStringLiteral("-o"), out});
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
     EXPECT_EQ(Rgb(Decode(out)), Rgb(Expected([](PictureEditor& e) { e.Invert(); })));
+}
+
+TEST_F(ConvertProgram, NamesThatAreNotUtf8AreReadAndWrittenUnderTheirBytes) {
+    const Picture expected = Expected([](PictureEditor& e) { e.Invert(); });
+    const QByteArray folder = PathToLocalName(m_dir.path()) + '/';
+    const orv::testing::RemoveByNameLater cleanup{folder + "caf\xe9.png", folder + "out\xe9.png",
+                                                  folder + "d\xe9", folder + "d\xe9/caf\xe9.bmp"};
+    ASSERT_EQ(::rename((folder + "in.png").constData(), (folder + "caf\xe9.png").constData()), 0);
+    // A shell gives the program the names' bytes: the pattern finds the input, printf spells
+    // the outputs.
+    const auto run = [&](const QString& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("exec \"$0\" caf?.png ") + arguments,
+                       BinDir() + QStringLiteral("/orvconvert")});
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return process.readAllStandardOutput();
+    };
+    run(QStringLiteral("--invert -o \"$(printf 'out\\351.png')\""));
+    EXPECT_EQ(Rgb(Decode(LocalNameToPath(folder + "out\xe9.png"))), Rgb(expected));
+
+    run(QStringLiteral("--invert -d \"$(printf 'd\\351')\" --format bmp"));
+    EXPECT_EQ(Rgb(Decode(LocalNameToPath(folder + "d\xe9/caf\xe9.bmp"))), Rgb(expected));
+
+    // --info names the file by its bytes.
+    EXPECT_TRUE(run(QStringLiteral("--info")).startsWith("caf\xe9.png\t"));
 }
 
 TEST_F(ConvertProgram, AFailedSaveExitsFourAndLeavesNoFile) {

@@ -2,10 +2,12 @@
 // switch in any letter case; /all adding the folder's files in listing order; and the messages
 // when the print dialog cannot be shown, always with exit code 0.
 
+#include "common/Paths.h"
 #include "common/core/OrvError.h"
 #include "common/testing/ScriptedDialogService.h"
 #include "printing/PrintService.h"
 #include "printpicture/PrintCommand.h"
+#include "tests/support/ByteNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +76,18 @@ TEST_F(PrintProgram, AllAddsEveryFileOfTheFolderInListingOrder) {
               QStringList{folder + QStringLiteral("A.png")});
     // An empty name stays the only, empty entry.
     EXPECT_EQ(FilesToPrint({QString(), true}, dir.path()), QStringList{QString()});
+}
+
+TEST_F(PrintProgram, ANameThatIsNotUtf8IsTakenAndListedByItsBytes) {
+    const QByteArray folder = PathToLocalName(dir.path()) + '/';
+    const orv::testing::RemoveByNameLater cleanup{folder + "caf\xe9.jpg"};
+    ASSERT_TRUE(orv::testing::WriteByName(folder + "caf\xe9.jpg", QByteArray()));
+    const QString path = LocalNameToPath(folder + "caf\xe9.jpg");
+    const PrintRequest request =
+        ParseArguments({LocalNameToPath("caf\xe9.jpg"), QStringLiteral("/all")}, dir.path());
+    EXPECT_EQ(request.File, LocalNameToPath("caf\xe9.jpg"));
+    EXPECT_TRUE(request.All);
+    EXPECT_EQ(FilesToPrint(request, dir.path()), (QStringList{path, path}));
 }
 
 // A print service that records the list and fails as told.

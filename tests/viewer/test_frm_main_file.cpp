@@ -2,11 +2,14 @@
 
 #include "ViewerFixture.h"
 #include "common/DialogService.h"
+#include "common/Paths.h"
 #include "common/testing/RecordingDesktop.h"
 #include "picturebox/control/PictureSaver.h"
+#include "tests/support/ByteNames.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -292,6 +295,74 @@ TEST_F(DeleteTest, DeletingSelectsTheNextPictureThenThePreviousThenNone) {
     EXPECT_FALSE(window->Menus().Action(QStringLiteral("mnuSave"))->isEnabled());
     EXPECT_TRUE(dialogs.Calls().isEmpty());
     EXPECT_EQ(QDir(picturesDir.path()).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(DeleteTest, ANameThatIsNotUtf8IsOpenedSteppedSavedCopiedAndTrashedUnderItsBytes) {
+    using orv::testing::ExistsByName;
+    using orv::testing::ReadByName;
+    const QString a = AddPicture(QStringLiteral("a.png"), 11, 5);
+    const QString z = AddPicture(QStringLiteral("z.png"), 13, 5);
+    const QByteArray folder = PathToLocalName(picturesDir.path()) + '/';
+    QTemporaryDir target;
+    const QByteArray trash = PathToLocalName(Trashed(QString()));
+    const orv::testing::RemoveByNameLater cleanup{folder + "caf\xe9.png", folder + "n\xff.png",
+                                                  PathToLocalName(target.path()) + "/caf\xe9.png",
+                                                  trash + "caf\xe9.png",
+                                                  trash + "../info/caf\xe9.png.trashinfo"};
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QImage image(12, 5, QImage::Format_RGB32);
+    image.fill(QColor(200, 10, 10));
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    ASSERT_TRUE(orv::testing::WriteByName(folder + "caf\xe9.png", png));
+    const QString cafe = LocalNameToPath(folder + "caf\xe9.png");
+
+    // Opened as the program hands on its argument vector, then stepped onto and past.
+    auto window = StartWithArguments({cafe});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Picture()->CurrentFile(), cafe);
+    EXPECT_EQ(window->Picture()->OrgPictureWidth(), 12);
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_TRUE(window->StatusPanelText(1).contains(QChar(QChar::ReplacementCharacter)));
+    EXPECT_EQ(window->File1().ListCount(), 3);
+    window->ShowNext();
+    EXPECT_EQ(window->Picture()->CurrentFile(), z);
+    window->ShowPrevious();
+    window->ShowPrevious();
+    EXPECT_EQ(window->Picture()->CurrentFile(), a);
+    window->ShowNext();
+    EXPECT_EQ(window->Picture()->CurrentFile(), cafe);
+    EXPECT_EQ(window->Picture()->OrgPictureWidth(), 12);
+
+    // Saved in place, and saved as another such name.
+    window->Picture()->Invert();
+    window->RunCommand(QStringLiteral("mnuSave"));
+    EXPECT_NE(ReadByName(folder + "caf\xe9.png"), png);
+    dialogs.QueueFileDialogAnswer(LocalNameToPath(folder + "n\xff.png"),
+                                  SaveFilter("PNG", *window));
+    window->mnuSaveAs_Click();
+    EXPECT_TRUE(ExistsByName(folder + "n\xff.png"));
+    ASSERT_EQ(window->Picture()->CurrentFile(), LocalNameToPath(folder + "n\xff.png"));
+    window->ShowPrevious();
+    ASSERT_EQ(window->Picture()->CurrentFile(), cafe);
+    EXPECT_TRUE(dialogs.MsgBoxTexts().isEmpty()) << dialogs.MsgBoxTexts().join(u'|').toStdString();
+
+    // Copied.
+    dialogs.QueueBrowseFolderAnswer(target.path());
+    window->mnuCopyTo_Click();
+    EXPECT_EQ(ReadByName(PathToLocalName(target.path()) + "/caf\xe9.png"),
+              ReadByName(folder + "caf\xe9.png"));
+
+    // Moved to the trash: the file under its bytes goes, its neighbour takes over.
+    const QByteArray saved = ReadByName(folder + "caf\xe9.png");
+    window->Menus().Action(QStringLiteral("mnuRecycleBinConfirmation"))->setChecked(false);
+    window->RunCommand(QStringLiteral("mnuDelete"));
+    EXPECT_FALSE(ExistsByName(folder + "caf\xe9.png"));
+    EXPECT_EQ(ReadByName(trash + "caf\xe9.png"), saved);
+    EXPECT_EQ(window->Picture()->CurrentFile(), LocalNameToPath(folder + "n\xff.png"));
+    EXPECT_TRUE(ExistsByName(PathToLocalName(a)));
+    EXPECT_TRUE(ExistsByName(PathToLocalName(z)));
 }
 
 TEST_F(DeleteTest, DecliningTheConfirmationKeepsTheFileAndTheSelection) {

@@ -2,6 +2,8 @@
 // the path to a viewer, which is either this test's own window or a second real program.
 
 #include "ViewerFixture.h"
+#include "common/Paths.h"
+#include "tests/support/ByteNames.h"
 #include "viewer/ViewerSettings.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace orv::viewer {
 namespace {
@@ -69,6 +72,33 @@ TEST_F(OutsideCommandTest, NamesWithQuotesAndBracketsArriveWhole) {
         EXPECT_EQ(SendFromProgram(path), 0) << name;
         EXPECT_EQ(window->Picture()->CurrentFile(), path) << name;
     }
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
+
+// A name that is not valid UTF-8 reaches the viewer with its bytes: the shell's pattern hands
+// the program the raw name, relative to a working folder that is itself such a name.
+TEST_F(OutsideCommandTest, ANameThatIsNotUtf8ArrivesWithItsBytes) {
+    auto window = Start(QString());
+    ASSERT_TRUE(window);
+    const QByteArray folder = PathToLocalName(picturesDir.path()) + "/d\xe9/";
+    const orv::testing::RemoveByNameLater cleanup{folder.chopped(1), folder + "caf\xe9.png"};
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    ASSERT_TRUE(QFile::copy(AddPicture(QStringLiteral("a.png")),
+                            picturesDir.filePath(QStringLiteral("copy.png"))));
+    ASSERT_EQ(
+        ::rename(PathToLocalName(picturesDir.filePath(QStringLiteral("copy.png"))).constData(),
+                 (folder + "caf\xe9.png").constData()),
+        0);
+    QProcess client;
+    client.setWorkingDirectory(picturesDir.path());
+    QSignalSpy finished(&client, &QProcess::finished);
+    client.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("cd d?/ && exec \"$0\" --dde caf?.png"),
+                  ViewerProgram()});
+    ASSERT_TRUE(finished.wait(20000));
+    QApplication::processEvents();
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_EQ(window->Picture()->CurrentFile(), LocalNameToPath(folder + "caf\xe9.png"));
     EXPECT_TRUE(dialogs.Calls().isEmpty());
 }
 

@@ -1,4 +1,6 @@
 #include "common/Ini.h"
+#include "common/Paths.h"
+#include "tests/support/ByteNames.h"
 #include "viewer/RecentFiles.h"
 
 #include <QTemporaryDir>
@@ -63,6 +65,17 @@ TEST_F(RecentList, DisableIfUnavailable) {
     ASSERT_EQ(entries.size(), 2);
     EXPECT_TRUE(entries[0].enabled);
     EXPECT_FALSE(entries[1].enabled);
+}
+
+TEST_F(RecentList, ANameThatIsNotUtf8IsKeptAndFound) {
+    const QByteArray file = PathToLocalName(dir.path()) + "/caf\xe9.jpg";
+    const orv::testing::RemoveByNameLater cleanup{file};
+    ASSERT_TRUE(orv::testing::WriteByName(file, "x"));
+    AddRecentEntry(ini, QStringLiteral("RecentFiles"), LocalNameToPath(file));
+    const QList<RecentEntry> entries = ReadRecentList(ini, QStringLiteral("RecentFiles"), true);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(PathToLocalName(entries[0].path), file);
+    EXPECT_TRUE(entries[0].enabled);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "picturebox/control/PictureDocument.h"
 #include "picturebox/plugin/PluginPicture.h"
 
-#include <QFile>
 #include <dlfcn.h>
 #include <exception>
 #include <optional>
@@ -55,7 +54,7 @@ std::unique_ptr<PluginObject> PluginObject::Create(const QString& libraryPath,
                                                    const QString& classId) {
     // RTLD_LOCAL keeps each plug-in's symbols to itself; the handle is never closed (see the
     // class comment).
-    void* library = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(PathToLocalName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         return nullptr;
     }

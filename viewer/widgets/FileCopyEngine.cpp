@@ -7,10 +7,11 @@
 #include "common/core/Rounding.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace orv::viewer {
@@ -20,26 +21,26 @@ namespace {
 // Temporary names tried next to the target: Dst1.tmp .. Dst10000.tmp.
 constexpr int kMaxTemporaryNumber = 10000;
 
-bool SameFile(const QString& a, const QString& b) {
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
-}
-
-// Creates the first free temporary file for Dst; false when none could be made.
-bool OpenTemporary(const QString& Dst, QFile& temp) {
+// Creates the first free temporary file for Dst and names it in tempName; false when none could
+// be made. The exclusive create never writes into a name taken meanwhile, nor through a link.
+bool OpenTemporary(const QString& Dst, QFile& temp, QString& tempName) {
     for (int i = 1; i <= kMaxTemporaryNumber; ++i) {
         const QString candidate = Dst + QString::number(i) + QStringLiteral(".tmp");
-        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) {
-            continue;
-        }
-        temp.setFileName(candidate);
-        // NewOnly: a name taken between the test and the open is never written into.
-        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            return true;
-        }
-        if (!QFileInfo::exists(candidate)) {
+        const int fd = ::open(PathToLocalName(candidate).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
             return false;
         }
+        if (!temp.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            ::unlink(PathToLocalName(candidate).constData());
+            return false;
+        }
+        tempName = candidate;
+        return true;
     }
     return false;
 }
@@ -62,7 +63,7 @@ int32_t FileCopyEngine::Prepare(const QString& Src, const QString& Dst, bool Ovr
     if (!FileExistsCheck(Src)) {
         return CopySourceMissing;
     }
-    const double size = static_cast<double>(QFileInfo(Src).size());
+    const double size = static_cast<double>(FileSizeOf(Src));
     if (FreeBytes(DriveRootOfPath(Dst)) < size) {
         return CopyNoRoom;
     }
@@ -75,7 +76,7 @@ int32_t FileCopyEngine::Prepare(const QString& Src, const QString& Dst, bool Ovr
             return CopyTargetExists;
         }
         // Replacing a "target" that is the source itself would destroy the only copy.
-        if (SameFile(Src, Dst)) {
+        if (SameFileCheck(Src, Dst)) {
             return CopyDiskError;
         }
         m_replaceTarget = true;
@@ -117,8 +118,8 @@ int32_t FileCopyEngine::MoveFile(const QString& Src, const QString& Dst, int32_t
         if (m_cancelRequested) {
             return CopyCancelled;
         }
-        const bool moved = m_replaceTarget ? ::rename(QFile::encodeName(Src).constData(),
-                                                      QFile::encodeName(Dst).constData()) == 0
+        const bool moved = m_replaceTarget ? ::rename(PathToLocalName(Src).constData(),
+                                                      PathToLocalName(Dst).constData()) == 0
                                            : MoveFileFast(Src, Dst);
         if (moved) {
             Show(100);
@@ -132,20 +133,21 @@ int32_t FileCopyEngine::MoveFile(const QString& Src, const QString& Dst, int32_t
     if (copied != CopyOk) {
         return copied;
     }
-    return QFile::remove(Src) ? CopyOk : CopyDiskError;
+    return RemoveFile(Src) ? CopyOk : CopyDiskError;
 }
 
 int32_t FileCopyEngine::CopyBlocks(const QString& Src, const QString& Dst,
                                    int32_t BufferSizeInBytes, double start) {
     QFile source(Src);
     QFile temp;
+    QString tempName;
     bool tempCreated = false;
     const auto fail = [&] {
         source.close();
         Show(0);
         if (tempCreated) {
             temp.close();
-            QFile::remove(temp.fileName());
+            RemoveFile(tempName);
         }
         return CopyDiskError;
     };
@@ -156,7 +158,7 @@ int32_t FileCopyEngine::CopyBlocks(const QString& Src, const QString& Dst,
     // Only a regular file is copied: a named pipe would stall the copy until a writer came,
     // and a device has no end or no size, so neither gives a copy of a file.
     FileProblem problem = FileProblem::None;
-    const int fd = OpenRegularFile(QFile::encodeName(Src).constData(), problem);
+    const int fd = OpenRegularFile(PathToLocalName(Src).constData(), problem);
     if (fd < 0) {
         return fail();
     }
@@ -164,7 +166,7 @@ int32_t FileCopyEngine::CopyBlocks(const QString& Src, const QString& Dst,
         ::close(fd);
         return fail();
     }
-    tempCreated = OpenTemporary(Dst, temp);
+    tempCreated = OpenTemporary(Dst, temp, tempName);
     if (!tempCreated) {
         return fail();
     }
@@ -207,7 +209,7 @@ int32_t FileCopyEngine::CopyBlocks(const QString& Src, const QString& Dst,
         if (m_cancelRequested) {
             source.close();
             temp.close();
-            QFile::remove(temp.fileName());
+            RemoveFile(tempName);
             Show(0);
             return CopyCancelled;
         }
@@ -229,9 +231,9 @@ int32_t FileCopyEngine::CopyBlocks(const QString& Src, const QString& Dst,
     // An old target is replaced in one step, only now that the copy is complete. Otherwise
     // the rename never replaces a file that appeared at Dst during the copy; if it cannot be
     // made, the copy is reported as failed rather than left under its temporary name.
-    const bool placed = m_replaceTarget ? ::rename(QFile::encodeName(temp.fileName()).constData(),
-                                                   QFile::encodeName(Dst).constData()) == 0
-                                        : RenameInSameFolder(temp.fileName(), Dst);
+    const bool placed = m_replaceTarget ? ::rename(PathToLocalName(tempName).constData(),
+                                                   PathToLocalName(Dst).constData()) == 0
+                                        : RenameInSameFolder(tempName, Dst);
     if (!placed) {
         return fail();
     }
