@@ -3,8 +3,8 @@
 // picture composed by the window's control, and from a Page Down to the first frame of the next
 // picture, preloaded or not. The window runs in this process on the offscreen platform at
 // 1920 x 1080; the decoder processes are the real ones. The picture is made once and kept in
-// the build folder. The counter full_ms is the time until the full picture replaced a first
-// frame.
+// the build folder. Counters: full_ms, the time until the full picture is there; first_frames,
+// the share of the timed frames that were first frames of a reduced decode.
 
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/control/PictureLoader.h"
@@ -83,7 +83,7 @@ void WaitUntil(Done done) {
 
 // Starts the window on file as the program does; returns once the first frame of it was drawn.
 std::unique_ptr<frmMain> Launch(const Setup& setup, const QString& file, bool preload,
-                                QElapsedTimer& clock, int& drawnMs) {
+                                QElapsedTimer& clock, int& drawnMs, bool& reduced) {
     clock.start();
     ViewerEnvironment environment;
     environment.loader = std::make_shared<orv::PictureLoader>();
@@ -93,17 +93,19 @@ std::unique_ptr<frmMain> Launch(const Setup& setup, const QString& file, bool pr
     orv::viewer::RequestFirstPicture(*environment.loader, environment.arguments,
                                      environment.workingFolder);
     auto window = std::make_unique<frmMain>(environment);
-    if (!preload) {
-        window->Loader().SetPreloadBudget(0);
-    }
     drawnMs = -1;
     QObject::connect(window->Picture(), &orv::OrvPicture::Draw, window.get(), [&, file] {
         if (drawnMs < 0 && window->Picture()->CurrentFile() == file) {
             drawnMs = static_cast<int>(clock.elapsed());
+            reduced = window->Picture()->AwaitsFullPicture();
         }
     });
     if (!window->Form_Load()) {
         return nullptr;
+    }
+    if (!preload) {
+        // After the start-up, which sets the budget from the settings.
+        window->Loader().SetPreloadBudget(0);
     }
     window->resize(1920, 1080);
     WaitUntil([&] { return drawnMs >= 0; });
@@ -118,10 +120,13 @@ bool Settled(frmMain& window) {
 void BM_LaunchToFirstFrame(benchmark::State& state) {
     const Setup setup;
     int64_t fullTotal = 0;
+    int reducedFrames = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         int drawnMs = -1;
-        auto window = Launch(setup, setup.files[0], false, clock, drawnMs);
+        bool reduced = false;
+        auto window = Launch(setup, setup.files[0], false, clock, drawnMs, reduced);
+        reducedFrames += reduced ? 1 : 0;
         if (!window) {
             state.SkipWithError("the window did not start");
             return;
@@ -132,16 +137,20 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     }
     state.counters["full_ms"] =
         benchmark::Counter(static_cast<double>(fullTotal), benchmark::Counter::kAvgIterations);
+    state.counters["first_frames"] =
+        benchmark::Counter(reducedFrames, benchmark::Counter::kAvgIterations);
 }
 
 void BM_NextPicture(benchmark::State& state) {
     const bool preloaded = state.range(0) != 0;
     const Setup setup;
     const QString next = setup.files[1];
+    int reducedFrames = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         int drawnMs = -1;
-        auto window = Launch(setup, setup.files[0], preloaded, clock, drawnMs);
+        bool reduced = false;
+        auto window = Launch(setup, setup.files[0], preloaded, clock, drawnMs, reduced);
         if (!window) {
             state.SkipWithError("the window did not start");
             return;
@@ -158,6 +167,7 @@ void BM_NextPicture(benchmark::State& state) {
         QObject::connect(window->Picture(), &orv::OrvPicture::Draw, window.get(), [&] {
             if (shownMs < 0 && window->Picture()->CurrentFile() == next) {
                 shownMs = static_cast<int>(key.elapsed());
+                reducedFrames += window->Picture()->AwaitsFullPicture() ? 1 : 0;
             }
         });
         key.start();
@@ -168,6 +178,8 @@ void BM_NextPicture(benchmark::State& state) {
         state.SetIterationTime(shownMs / 1000.0);
         WaitUntil([&] { return Settled(*window); });
     }
+    state.counters["first_frames"] =
+        benchmark::Counter(reducedFrames, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_LaunchToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
