@@ -129,7 +129,9 @@ void frmMain::PictureArrived(const QString& path, modFreeImage::DecodeResult res
     m_loadBusy.reset();
     if (m_picture->Edited() && m_picture->GetPicture().cacheKey() != m_approvedSource &&
         !MayDiscardEdits()) {
-        // The picture was edited while the new one was on its way, and the edits stay.
+        // The picture was edited while the new one was on its way, and the edits stay; the full
+        // decode behind a first frame is not wanted either.
+        CancelPendingLoad();
         CurrentFilePath = m_picture->CurrentFile();
         CurrentFileName = FileNameOfPath(CurrentFilePath);
         SetListFileIndex(false);

@@ -414,16 +414,18 @@ void OrvPicture::Refresh(bool Initial) {
         if (m_bBuffer.size() != size()) {
             m_bBuffer = QImage(size(), QImage::Format_RGB32);
         }
+        const Picture& shown = m_document.ShownPixels();
+        if (m_document.AwaitsFullPicture() && (geometry.PictureWidth() > shown.width() ||
+                                               geometry.PictureHeight() > shown.height())) {
+            // Enlarged (a zoom in, actual pixels), the first frame would show less than the
+            // picture has: the view waits for the full picture.
+            m_document.AwaitFullPicture();
+        }
         FrameRequest request;
         const DisplayRect drawn = geometry.DrawRect();
         request.displayed = {drawn.left, drawn.top, drawn.width, drawn.height};
         request.path = ChooseDrawPath(m_useBltAIP, geometry.Stretch(), geometry.Zoom(),
                                       geometry.ZoomFromOriginal());
-        if (m_document.AwaitsFullPicture() && request.path == DrawPath::Copy) {
-            // A first frame is smaller than the picture it stands for: it is stretched to the
-            // place the picture takes.
-            request.path = DrawPath::Stretch;
-        }
         const bool fast = m_useBltAIP && IsFastPass(m_hqAutoSwitch, m_rightZoomActive,
                                                     m_leftDragActive, Initial, m_hqInitialDelay);
         request.stretchMode = fast ? imaging::DELETE_SCANS : m_zoomType;

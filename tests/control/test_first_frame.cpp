@@ -135,6 +135,12 @@ TEST_F(FirstFrameTest, ChangesAndReadsWaitForTheFullPicture) {
         {"invert", [](OrvPicture& c) { c.Invert(); }, {kWidth, kHeight}},
         {"rotate", [](OrvPicture& c) { c.Rotate(true); }, {kHeight, kWidth}},
         {"read", [](OrvPicture& c) { (void)c.GetPicture(); }, {kWidth, kHeight}},
+        {"actual pixels",
+         [](OrvPicture& c) {
+             c.SetZoomFromOriginal(true);
+             c.SetZoom(100);
+         },
+         {kWidth, kHeight}},
         {"save",
          [&](OrvPicture& c) {
              QString target = saved;
