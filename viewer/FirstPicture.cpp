@@ -6,10 +6,25 @@
 #include "picturebox/control/PictureDocument.h"
 #include "picturebox/control/PictureLoad.h"
 #include "picturebox/format/FormatRegistry.h"
+#include "picturebox/format/FreeImageExtensionMap.h"
 #include "viewer/CommandLine.h"
 #include "viewer/ViewerSettings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace orv::viewer {
+
+std::optional<modFreeImage::DecodeOptions>
+FirstFrameOptions(const modFreeImage::DecodeOptions& full, int32_t format, QSize box) {
+    if (format != format::kFifJpeg || box.isEmpty()) {
+        return std::nullopt;
+    }
+    modFreeImage::DecodeOptions reduced = full;
+    reduced.neededWidth = box.width();
+    reduced.neededHeight = box.height();
+    return reduced;
+}
 
 modFreeImage::DecodeOptions StartDecodeOptions(const QString& path) {
     // The control's defaults with what the window's start-up sets from the settings.
@@ -28,7 +43,14 @@ void RequestFirstPicture(PictureLoader& loader, const QStringList& arguments,
     if (path.isEmpty() || UsesSystemLoader(path) || !FileExistsCheck(path)) {
         return;
     }
-    loader.Load(path, StartDecodeOptions(path));
+    const modFreeImage::DecodeOptions options = StartDecodeOptions(path);
+    // The window is not there yet; it takes at most the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const FormatRegistry formats;
+    loader.Load(path, options,
+                FirstFrameOptions(options,
+                                  formats.GetFIFFormatFromExtension(ExtensionOfPath(path, false)),
+                                  screen ? screen->size() : QSize()));
 }
 
 } // namespace orv::viewer

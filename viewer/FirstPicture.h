@@ -7,16 +7,24 @@
 #include "picturebox/control/PictureLoader.h"
 #include "picturebox/format/PictureDecoder.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace orv::viewer {
+
+// The options of a first frame for a picture of format decoded with full options and shown
+// fitted into box: JPEG pictures only, whose decoder can give a reduced picture for much less
+// work; none for other formats or an empty box.
+std::optional<modFreeImage::DecodeOptions>
+FirstFrameOptions(const modFreeImage::DecodeOptions& full, int32_t format, QSize box);
 
 // The decode options the main window's control uses for path at start-up.
 modFreeImage::DecodeOptions StartDecodeOptions(const QString& path);
 
 // Sends the request when the arguments name an existing picture that the decoder process
-// loads (not GIF, ICO or CUR).
+// loads (not GIF, ICO or CUR), with a first frame fitted into the screen.
 void RequestFirstPicture(PictureLoader& loader, const QStringList& arguments,
                          const QString& workingFolder);
 

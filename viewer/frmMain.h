@@ -307,6 +307,9 @@ private:
     // and the neighbours preloaded.
     void ShowLoadOutcome(const QString& path, bool loaded);
     void FinishLoad();
+    // The box a first frame of a navigation load is fitted into; empty when the view does not
+    // fit the picture to the window.
+    QSize FirstFrameBox() const;
     void PreloadNeighbours();
     // Stops waiting for a picture (another one replaces the shown one at once).
     void CancelPendingLoad();
@@ -358,6 +361,8 @@ private:
     std::optional<Hourglass> m_loadBusy;
     bool m_pendingNavigating = false;
     qint64 m_approvedSource = 0;
+    // The options of the navigation load's full decode.
+    modFreeImage::DecodeOptions m_pendingOptions;
     // The file whose load failed, while its error is shown; empty otherwise.
     QString m_failedFile;
     // Started with /readonly: nothing writes the user's files.

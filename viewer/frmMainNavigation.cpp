@@ -6,8 +6,10 @@
 #include "common/Paths.h"
 #include "common/TimerUtil.h"
 #include "picturebox/control/PictureLoad.h"
+#include "viewer/FirstPicture.h"
 #include "viewer/frmMain.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -72,12 +74,15 @@ void frmMain::File1_Click() {
             return;
         }
         // The window goes on while the picture is decoded; a newer request replaces this one.
-        m_approvedSource = m_picture->GetPicture().cacheKey();
+        // A picture still waiting for its full decode is no edit, and is not waited for here.
+        m_approvedSource = m_picture->Edited() ? m_picture->GetPicture().cacheKey() : 0;
         m_pendingNavigating = ListNavigating;
         if (!m_loadBusy) {
             m_loadBusy.emplace(this);
         }
-        m_loader->Load(path, m_picture->DecodeOptionsFor(format));
+        m_pendingOptions = m_picture->DecodeOptionsFor(format);
+        m_loader->Load(path, m_pendingOptions,
+                       FirstFrameOptions(m_pendingOptions, format, FirstFrameBox()));
         return;
     }
     CancelPendingLoad();
@@ -103,11 +108,30 @@ void frmMain::File1_Click() {
     FinishLoad();
 }
 
+QSize frmMain::FirstFrameBox() const {
+    // A first frame helps only where the picture is shown fitted to the window.
+    if (IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
+        return m_picture->size();
+    }
+    if (!m_picture->ZoomFromOriginal()) {
+        return m_picture->size() * (std::max<int>(100, m_picture->Zoom()) / 100.0);
+    }
+    return {};
+}
+
 void frmMain::PictureArrived(const QString& path, modFreeImage::DecodeResult result) {
+    if (result.Ok() && result.scaleDenominator <= 1 && m_picture->AwaitsFullPicture() &&
+        m_picture->CurrentFile() == path) {
+        // The full picture behind the first frame on screen.
+        m_picture->InstallFullPicture(std::move(result));
+        return;
+    }
     m_loadBusy.reset();
     if (m_picture->Edited() && m_picture->GetPicture().cacheKey() != m_approvedSource &&
         !MayDiscardEdits()) {
-        // The picture was edited while the new one was on its way, and the edits stay.
+        // The picture was edited while the new one was on its way, and the edits stay; the full
+        // decode behind a first frame is not wanted either.
+        CancelPendingLoad();
         CurrentFilePath = m_picture->CurrentFile();
         CurrentFileName = FileNameOfPath(CurrentFilePath);
         SetListFileIndex(false);
@@ -116,7 +140,16 @@ void frmMain::PictureArrived(const QString& path, modFreeImage::DecodeResult res
     // The picture's events see the navigation state of the request they answer.
     const bool navigating = std::exchange(ListNavigating, m_pendingNavigating);
     m_picture->SetLockUpdate(true);
-    ShowLoadOutcome(path, m_picture->InstallDecoded(path, std::move(result), true));
+    if (result.Ok() && result.scaleDenominator > 1) {
+        // A first frame: the picture counts as loaded now, and its full decode follows.
+        const std::shared_ptr<orv::PictureLoader> loader = m_loader;
+        ShowLoadOutcome(path,
+                        m_picture->InstallFirstFrame(
+                            path, std::move(result), m_pendingOptions,
+                            [loader](const QString& p) { return loader->TakeRequested(p); }, true));
+    } else {
+        ShowLoadOutcome(path, m_picture->InstallDecoded(path, std::move(result), true));
+    }
     ListNavigating = navigating;
 }
 
@@ -136,7 +169,8 @@ void frmMain::FinishLoad() {
         SetAutoZoom();
     }
     if (!StartupLock) {
-        m_picture->SetLockUpdate(false);
+        // The fast frame first, so that the picture is there at once; the smooth one follows.
+        m_picture->UnlockUpdateInitial();
     }
 }
 

@@ -25,7 +25,7 @@ constexpr int kRecentCaptionWidth = 250;
 } // namespace
 
 void frmMain::UpdateCaption() {
-    if (m_picture->GetPicture().isNull()) {
+    if (!m_picture->HasPicture()) {
         for (QLabel* panel : m_panels) {
             panel->clear();
         }
@@ -66,7 +66,7 @@ void frmMain::PictureLoaded(const QString& StrPath, int32_t) {
     if (!StrPath.isEmpty()) {
         m_failedFile.clear();
     }
-    if (!m_picture->GetPicture().isNull()) {
+    if (m_picture->HasPicture()) {
         if (!ListNavigating) {
             AddRecentEntry(m_recentFilesIni, kRecentFilesSection, StrPath);
             AddRecentEntry(m_recentFoldersIni, kRecentFoldersSection,
@@ -125,7 +125,7 @@ void frmMain::ApplyFailedLoadState() {
 }
 
 void frmMain::PictureReplaced() {
-    m_picture->setEnabled(!m_picture->GetPicture().isNull());
+    m_picture->setEnabled(m_picture->HasPicture());
 }
 
 void frmMain::FileChanged(const QString& NewFile) {

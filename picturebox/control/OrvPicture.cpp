@@ -107,6 +107,24 @@ bool OrvPicture::InstallDecoded(const QString& path, modFreeImage::DecodeResult 
     return FinishFreeImageLoad(ok, format, DoNotRender);
 }
 
+bool OrvPicture::InstallFirstFrame(const QString& path, modFreeImage::DecodeResult result,
+                                   const modFreeImage::DecodeOptions& fullOptions,
+                                   PictureDocument::FullDecode waitForFull, bool DoNotRender) {
+    int32_t format = -1;
+    const bool ok = m_document.InstallFirstFrame(path, std::move(result), fullOptions,
+                                                 std::move(waitForFull), format);
+    return FinishFreeImageLoad(ok, format, DoNotRender);
+}
+
+void OrvPicture::InstallFullPicture(modFreeImage::DecodeResult full) {
+    if (!m_document.AwaitsFullPicture()) {
+        return;
+    }
+    m_document.InstallFullPicture(std::move(full));
+    // The same size at the same place: only the detail changes, in the smooth pass at once.
+    UpdateView(true, false);
+}
+
 bool OrvPicture::FinishFreeImageLoad(bool ok, int32_t format, bool DoNotRender) {
     if (ok) {
         m_geometry.Offset(0, 0);
@@ -223,12 +241,11 @@ void OrvPicture::SetJPEG_LOAD_QUALITY(int32_t quality) {
 }
 
 void OrvPicture::ResizeToPicture() {
-    const QImage& source = m_document.Source();
-    if (source.isNull()) {
+    if (!m_document.HasPicture()) {
         return;
     }
     // The outer size becomes the natural size; a frame, if any, takes its part of it.
-    resize(source.width(), source.height());
+    resize(m_document.Width(), m_document.Height());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,17 +322,16 @@ void OrvPicture::SetAutoSwitchToAPI(bool on) {
 }
 
 const ViewGeometry& OrvPicture::Geometry() const {
-    const QImage& source = m_document.Source();
-    m_geometry.SetPictureSize(source.width(), source.height());
+    m_geometry.SetPictureSize(m_document.Width(), m_document.Height());
     m_geometry.SetClientSize(width(), height());
     return m_geometry;
 }
 
 int32_t OrvPicture::OrgPictureWidth() const {
-    return m_document.Source().width();
+    return m_document.Width();
 }
 int32_t OrvPicture::OrgPictureHeight() const {
-    return m_document.Source().height();
+    return m_document.Height();
 }
 double OrvPicture::PictureW() const {
     return Geometry().PictureW();
@@ -398,6 +414,13 @@ void OrvPicture::Refresh(bool Initial) {
         if (m_bBuffer.size() != size()) {
             m_bBuffer = QImage(size(), QImage::Format_RGB32);
         }
+        const Picture& shown = m_document.ShownPixels();
+        if (m_document.AwaitsFullPicture() && (geometry.PictureWidth() > shown.width() ||
+                                               geometry.PictureHeight() > shown.height())) {
+            // Enlarged (a zoom in, actual pixels), the first frame would show less than the
+            // picture has: the view waits for the full picture.
+            m_document.AwaitFullPicture();
+        }
         FrameRequest request;
         const DisplayRect drawn = geometry.DrawRect();
         request.displayed = {drawn.left, drawn.top, drawn.width, drawn.height};
@@ -413,7 +436,7 @@ void OrvPicture::Refresh(bool Initial) {
         request.offsetX = geometry.OffsetX();
         request.offsetY = geometry.OffsetY();
         if (!m_bBuffer.isNull()) {
-            m_composer.Compose(m_document.Source(), m_bBuffer, BackQColor(), request);
+            m_composer.Compose(m_document.ShownPixels(), m_bBuffer, BackQColor(), request);
             std::swap(m_frame, m_bBuffer);
             // The new frame becomes the surface's background and replaces what was drawn.
             m_surface = m_frame;
@@ -481,6 +504,12 @@ void OrvPicture::SetLockUpdate(bool on) {
     if (!on) {
         Refresh(false);
     }
+}
+
+void OrvPicture::UnlockUpdateInitial() {
+    m_lockUpdate = false;
+    MarkChanged("LockUpdate");
+    Refresh(true);
 }
 
 void OrvPicture::SetAutoRedraw(bool on) {

@@ -60,8 +60,22 @@ public:
     // own: the same result, error properties and events in the same order.
     bool InstallDecoded(const QString& path, modFreeImage::DecodeResult result,
                         bool DoNotRender = false);
+    // Takes a reduced decode of path (an asynchronous load's first frame) as InstallDecoded
+    // takes a full one, with the same events; the control then stands for the full picture
+    // (its size, file and format) and draws the reduced frame in its place until the full
+    // picture comes (InstallFullPicture). Whatever needs the full pixels (GetPicture, edits,
+    // saving, copying) waits for it first (PictureDocument::InstallFirstFrame).
+    bool InstallFirstFrame(const QString& path, modFreeImage::DecodeResult result,
+                           const modFreeImage::DecodeOptions& fullOptions,
+                           PictureDocument::FullDecode waitForFull, bool DoNotRender = false);
+    bool AwaitsFullPicture() const { return m_document.AwaitsFullPicture(); }
+    // Replaces the first frame by the full picture and draws it at the same place; no events.
+    void InstallFullPicture(modFreeImage::DecodeResult full);
     bool LoadOlePicture(QString& StrFilePath, QString InitDir = {}, bool DoNotRender = false);
+    // The source picture; waits for the full picture behind a first frame.
     Picture GetPicture() const { return m_document.Source(); }
+    // Whether there is a picture, without waiting for one on its way.
+    bool HasPicture() const { return m_document.HasPicture(); }
     void SetPicture(const Picture& picture);
     // Copies fWidth x fHeight pixels from the top-left of a surface as the new source picture.
     bool BitBltPicture(const QImage& source, int32_t fWidth, int32_t fHeight);
@@ -142,6 +156,9 @@ public:
     void SetUseBltAIP(bool on);
     bool LockUpdate() const { return m_lockUpdate; }
     void SetLockUpdate(bool on);
+    // Unlocks the view and draws a new picture as Refresh(true) does: the fast pass at once and
+    // the smooth one after the initial delay.
+    void UnlockUpdateInitial();
     bool AutoRedraw() const { return m_autoRedraw; }
     void SetAutoRedraw(bool on);
     uint32_t BackColor() const { return m_backColor; }

@@ -39,7 +39,22 @@ PictureMetadata MetadataOf(const modFreeImage::DecodeResult& result) {
 
 } // namespace
 
+const Picture& PictureDocument::Source() const {
+    // Waiting for the pixels changes when they are there, not what the document stands for.
+    const_cast<PictureDocument*>(this)->AwaitFullPicture();
+    return m_source;
+}
+
+int32_t PictureDocument::Width() const {
+    return m_firstFrame ? m_firstFrame->fullWidth : m_source.width();
+}
+
+int32_t PictureDocument::Height() const {
+    return m_firstFrame ? m_firstFrame->fullHeight : m_source.height();
+}
+
 void PictureDocument::SetSource(Picture picture, bool commit) {
+    m_firstFrame.reset();
     m_source = std::move(picture);
     m_edited = true;
     if (commit) {
@@ -102,6 +117,7 @@ bool PictureDocument::InstallDecoded(const QString& path, modFreeImage::DecodeRe
                          result.errorFlag);
             return false;
         }
+        m_firstFrame.reset();
         m_source = PictureFromPixels(std::move(result.pixels));
         if (!FastLoad) {
             Commit();
@@ -119,6 +135,77 @@ bool PictureDocument::InstallDecoded(const QString& path, modFreeImage::DecodeRe
                      modFreeImage::kFlagCritical);
         return false;
     }
+}
+
+bool PictureDocument::InstallFirstFrame(const QString& path, modFreeImage::DecodeResult result,
+                                        const modFreeImage::DecodeOptions& fullOptions,
+                                        FullDecode waitForFull, int32_t& usedFormat) {
+    if (!result.Ok()) {
+        SetLastError(result.errorCode, QString::fromStdString(result.errorDescription),
+                     result.errorFlag);
+        return false;
+    }
+    FirstFrame first;
+    first.frame = PictureFromPixels(std::move(result.pixels));
+    first.fullWidth = result.fullWidth;
+    first.fullHeight = result.fullHeight;
+    first.fullOptions = fullOptions;
+    first.fullOptions.neededWidth = 0;
+    first.fullOptions.neededHeight = 0;
+    first.waitForFull = std::move(waitForFull);
+    m_source = Picture();
+    m_firstFrame = std::move(first);
+    m_currentFile = path;
+    usedFormat = result.format;
+    m_frameCount = result.frameCount;
+    Loaded(result.format, SourceHadAlpha(result), MetadataOf(result));
+    return true;
+}
+
+void PictureDocument::InstallFullPicture(modFreeImage::DecodeResult full) {
+    if (!m_firstFrame) {
+        return;
+    }
+    m_firstFrame.reset();
+    if (!full.Ok()) {
+        // The file is no longer what its first frame came from: the picture is lost, as with a
+        // decode that gives nothing usable.
+        SetLastError(full.errorCode, QString::fromStdString(full.errorDescription), full.errorFlag);
+        m_source = LoadErrorPicture();
+        return;
+    }
+    m_source = PictureFromPixels(std::move(full.pixels));
+    if (!FastLoad) {
+        Commit();
+    }
+    if (m_source.isNull()) {
+        m_source = LoadErrorPicture();
+    }
+    const bool edited = m_edited;
+    Loaded(full.format, SourceHadAlpha(full), MetadataOf(full));
+    m_edited = edited;
+}
+
+void PictureDocument::AwaitFullPicture() {
+    if (!m_firstFrame) {
+        return;
+    }
+    std::optional<modFreeImage::DecodeResult> full;
+    if (m_firstFrame->waitForFull) {
+        full = m_firstFrame->waitForFull(m_currentFile);
+    }
+    if (!full) {
+        try {
+            full = sandbox::SharedDecoder().DecodeFile(
+                QFile::encodeName(m_currentFile).toStdString(), m_firstFrame->fullOptions);
+        } catch (const std::exception&) {
+            full.emplace();
+            full->errorCode = modFreeImage::kErrUnknown;
+            full->errorDescription = modFreeImage::kTextUnknown;
+            full->errorFlag = modFreeImage::kFlagCritical;
+        }
+    }
+    InstallFullPicture(std::move(*full));
 }
 
 bool PictureDocument::IsSystemLoaderExtension(const QString& ext) {
@@ -172,6 +259,7 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
     }
     // The system loader's picture is used as it is: no commit step on this path, only the
     // conversion to the control's pixel layout, done by the decoder.
+    m_firstFrame.reset();
     m_source = PictureFromPixels(std::move(result.pixels));
     m_currentFile = path;
     m_frameCount = result.frameCount;

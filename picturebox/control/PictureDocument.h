@@ -10,6 +10,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace orv {
@@ -20,9 +22,15 @@ inline constexpr int32_t kErrInvalidPicture = 481;
 
 class PictureDocument {
 public:
-    // The source picture (the committed picture); null when there is none.
-    const Picture& Source() const { return m_source; }
-    bool HasPicture() const { return !m_source.isNull(); }
+    // The source picture (the committed picture); null when there is none. While a first frame
+    // stands in for the picture, this waits for the full decode (AwaitFullPicture).
+    const Picture& Source() const;
+    bool HasPicture() const { return !m_source.isNull() || m_firstFrame.has_value(); }
+    // The picture's size, the full picture's while a first frame stands in; never waits.
+    int32_t Width() const;
+    int32_t Height() const;
+    // What the view draws: the first frame while it stands in, otherwise the source.
+    const Picture& ShownPixels() const { return m_firstFrame ? m_firstFrame->frame : m_source; }
 
     // Replaces the source picture; with commit it becomes a plain RGB32 copy of its own (the
     // commit step), otherwise the given picture is kept as it is.
@@ -32,6 +40,7 @@ public:
     // Hands the source picture over and leaves the document without one, so that a caller
     // holding the only reference may change its pixels in place before setting it back.
     Picture TakeSource() {
+        AwaitFullPicture();
         m_edited = true;
         return std::move(m_source);
     }
@@ -88,6 +97,23 @@ public:
     bool InstallDecoded(const QString& path, modFreeImage::DecodeResult result,
                         int32_t& usedFormat);
 
+    // Takes a reduced decode of path (DecodeResult::scaleDenominator above 1) as the picture
+    // to show until the full one is there: the document then stands for the full picture (its
+    // size, file, format and metadata) and draws the first frame. Source and every change of
+    // the picture wait for the full picture: waitForFull is asked for it first (it may give
+    // none, e.g. when its decode was cancelled), and otherwise the file is decoded here with
+    // fullOptions. False, with the error properties set, for a failed decode.
+    using FullDecode = std::function<std::optional<modFreeImage::DecodeResult>(const QString&)>;
+    bool InstallFirstFrame(const QString& path, modFreeImage::DecodeResult result,
+                           const modFreeImage::DecodeOptions& fullOptions, FullDecode waitForFull,
+                           int32_t& usedFormat);
+    bool AwaitsFullPicture() const { return m_firstFrame.has_value(); }
+    // Replaces the first frame by the full picture (a decode of the same file with the full
+    // options); a failed decode leaves the error picture and sets the error properties.
+    void InstallFullPicture(modFreeImage::DecodeResult full);
+    // Gets the full picture behind a first frame, waiting for it; nothing when there is none.
+    void AwaitFullPicture();
+
     // Loads through the system picture loader (BMP, ICO, CUR, GIF, JPEG). A WMF file, or a file
     // that does not exist or cannot be read, sets the loader's run-time error (flag 16) and
     // changes nothing else. The extension check is the caller's. The file is read in the
@@ -104,7 +130,16 @@ public:
 private:
     void Loaded(int32_t format, bool hadTransparency, PictureMetadata metadata);
 
+    struct FirstFrame {
+        Picture frame;
+        int32_t fullWidth = 0;
+        int32_t fullHeight = 0;
+        modFreeImage::DecodeOptions fullOptions;
+        FullDecode waitForFull;
+    };
+
     Picture m_source;
+    std::optional<FirstFrame> m_firstFrame;
     QString m_currentFile;
     bool m_edited = false;
     int32_t m_loadedFormat = -1;

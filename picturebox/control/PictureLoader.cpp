@@ -30,11 +30,15 @@ std::string FileName(const QString& path) {
 PictureLoader::PictureLoader(QObject* parent)
     : QObject(parent), m_shownLane(std::make_unique<DecodeLane>(
                            [this](uint64_t ticket, modFreeImage::DecodeResult result) {
-                               Post(false, ticket, std::move(result));
+                               Post(Lane::Shown, ticket, std::move(result));
                            })),
+      m_firstFrameLane(
+          std::make_unique<DecodeLane>([this](uint64_t ticket, modFreeImage::DecodeResult result) {
+              Post(Lane::FirstFrame, ticket, std::move(result));
+          })),
       m_preloadLane(
           std::make_unique<DecodeLane>([this](uint64_t ticket, modFreeImage::DecodeResult result) {
-              Post(true, ticket, std::move(result));
+              Post(Lane::Preload, ticket, std::move(result));
           })) {
     m_cache.SetBudget(DefaultPreloadBudget());
 }
@@ -42,25 +46,66 @@ PictureLoader::PictureLoader(QObject* parent)
 PictureLoader::~PictureLoader() {
     // The lanes' threads end first; what they posted is dropped with this object.
     m_shownLane.reset();
+    m_firstFrameLane.reset();
     m_preloadLane.reset();
 }
 
-void PictureLoader::Post(bool preload, uint64_t ticket, modFreeImage::DecodeResult result) {
-    if (!preload && m_waitTicket.load() == ticket) {
+void PictureLoader::Post(Lane lane, uint64_t ticket, modFreeImage::DecodeResult result) {
+    {
         const std::lock_guard lock(m_handoffMutex);
-        m_handedOff = std::move(result);
-        m_handoffReady.notify_all();
-        return;
+        if (m_waitTicket == ticket) {
+            m_handedOff = std::move(result);
+            m_handoffReady.notify_all();
+            return;
+        }
+        // Kept here rather than in the posted call, so that a caller that comes to wait for it
+        // before the event loop runs finds it.
+        m_posted.emplace(ticket, std::move(result));
     }
-    auto shared = std::make_shared<modFreeImage::DecodeResult>(std::move(result));
     QMetaObject::invokeMethod(
-        this, [this, preload, ticket, shared] { Arrived(preload, ticket, std::move(*shared)); },
+        this,
+        [this, lane, ticket] {
+            std::optional<modFreeImage::DecodeResult> result;
+            {
+                const std::lock_guard lock(m_handoffMutex);
+                const auto found = m_posted.find(ticket);
+                if (found == m_posted.end()) {
+                    return; // taken by a caller that waited for it
+                }
+                result = std::move(found->second);
+                m_posted.erase(found);
+            }
+            Arrived(lane, ticket, std::move(*result));
+        },
         Qt::QueuedConnection);
 }
 
-void PictureLoader::Load(const QString& path, const modFreeImage::DecodeOptions& options) {
+modFreeImage::DecodeResult PictureLoader::AwaitResult(uint64_t ticket) {
+    std::unique_lock lock(m_handoffMutex);
+    modFreeImage::DecodeResult result;
+    if (const auto found = m_posted.find(ticket); found != m_posted.end()) {
+        result = std::move(found->second);
+        m_posted.erase(found);
+        return result;
+    }
+    m_waitTicket = ticket;
+    m_handoffReady.wait(lock, [this] { return m_handedOff.has_value(); });
+    result = std::move(*m_handedOff);
+    m_handedOff.reset();
+    m_waitTicket = 0;
+    return result;
+}
+
+void PictureLoader::Load(const QString& path, const modFreeImage::DecodeOptions& options,
+                         const std::optional<modFreeImage::DecodeOptions>& firstFrame) {
     const std::optional<DecodeKey> key = KeyFor(path, options);
+    const bool samePath = m_wantedPath == path;
     m_wantedPath = path;
+    std::optional<modFreeImage::DecodeResult> firstFrameKept;
+    if (samePath) {
+        firstFrameKept = std::move(m_unclaimedFirstFrame);
+    }
+    m_unclaimedFirstFrame.reset();
     std::optional<modFreeImage::DecodeResult> unclaimed;
     if (m_unclaimed && key && m_unclaimed->first == *key) {
         unclaimed = std::move(m_unclaimed->second);
@@ -93,10 +138,19 @@ void PictureLoader::Load(const QString& path, const modFreeImage::DecodeOptions&
         // The picture is being decoded already: its result is the answer.
         if (!m_waitForDelivery && m_shown && m_shown->key == key) {
             m_wanted = m_shown->ticket;
+            if (firstFrameKept) {
+                // The first frame that came before anyone took it is shown first.
+                auto shared =
+                    std::make_shared<modFreeImage::DecodeResult>(std::move(*firstFrameKept));
+                QMetaObject::invokeMethod(
+                    this, [this, path, shared] { DeliverFirstFrame(path, std::move(*shared)); },
+                    Qt::QueuedConnection);
+            }
             return;
         }
         if (!m_waitForDelivery && m_preloading && m_preloading->key == key) {
             m_shownLane->Cancel();
+            DropFirstFrame();
             m_shown.reset();
             m_wanted = m_preloading->ticket;
             return;
@@ -104,40 +158,101 @@ void PictureLoader::Load(const QString& path, const modFreeImage::DecodeOptions&
     }
     m_preloadLane->Cancel();
     m_preloading.reset();
+    DropFirstFrame();
     const uint64_t ticket = ++m_nextTicket;
     m_shown = InFlight{ticket, key, path};
     m_wanted = ticket;
     ++m_requestDecodes;
     if (!m_waitForDelivery) {
+        if (firstFrame) {
+            const uint64_t firstTicket = ++m_nextTicket;
+            m_firstFrame = InFlight{firstTicket, std::nullopt, path};
+            ++m_firstFrameDecodes;
+            m_firstFrameLane->Start(firstTicket, FileName(path), *firstFrame);
+        }
         m_shownLane->Start(ticket, FileName(path), options);
         return;
     }
-    m_waitTicket = ticket;
-    m_shownLane->Start(ticket, FileName(path), options);
-    modFreeImage::DecodeResult result;
     {
-        std::unique_lock lock(m_handoffMutex);
-        m_handoffReady.wait(lock, [this] { return m_handedOff.has_value(); });
-        result = std::move(*m_handedOff);
-        m_handedOff.reset();
+        // Set before the decode starts, so that its result comes straight back here.
+        const std::lock_guard lock(m_handoffMutex);
+        m_waitTicket = ticket;
     }
-    m_waitTicket = 0;
-    Arrived(false, ticket, std::move(result));
+    m_shownLane->Start(ticket, FileName(path), options);
+    Arrived(Lane::Shown, ticket, AwaitResult(ticket));
 }
 
 void PictureLoader::Cancel() {
     m_wanted.reset();
     m_shownLane->Cancel();
     m_shown.reset();
+    DropFirstFrame();
 }
 
-void PictureLoader::Arrived(bool preload, uint64_t ticket, modFreeImage::DecodeResult result) {
+void PictureLoader::DropFirstFrame() {
+    if (m_firstFrame) {
+        m_firstFrameLane->Cancel();
+        m_firstFrame.reset();
+    }
+    m_unclaimedFirstFrame.reset();
+}
+
+std::optional<modFreeImage::DecodeResult> PictureLoader::TakeRequested(const QString& path) {
+    if (!m_wanted || !m_shown || m_shown->ticket != *m_wanted || m_wantedPath != path) {
+        return std::nullopt;
+    }
+    const uint64_t ticket = *m_wanted;
+    DropFirstFrame();
+    modFreeImage::DecodeResult result = AwaitResult(ticket);
+    m_shown.reset();
+    m_wanted.reset();
+    NextPreload();
+    return result;
+}
+
+void PictureLoader::FirstFrameArrived(uint64_t ticket, modFreeImage::DecodeResult result) {
+    if (!m_firstFrame || m_firstFrame->ticket != ticket) {
+        return;
+    }
+    m_firstFrame.reset();
+    if (!result.Ok() || !m_shown || m_wanted != m_shown->ticket) {
+        return; // the full decode tells what went wrong
+    }
+    if (result.scaleDenominator <= 1) {
+        // Decoded at full size (a picture the view needs whole): it is the requested picture.
+        m_shownLane->Cancel();
+        Arrived(Lane::Shown, m_shown->ticket, std::move(result));
+        return;
+    }
+    if (!m_delivery) {
+        m_unclaimedFirstFrame = std::move(result);
+        return;
+    }
+    Deliver(m_wantedPath, std::move(result));
+}
+
+void PictureLoader::DeliverFirstFrame(const QString& path, modFreeImage::DecodeResult result) {
+    if (m_shown && m_wanted == m_shown->ticket && m_wantedPath == path) {
+        Deliver(path, std::move(result));
+    }
+}
+
+void PictureLoader::Arrived(Lane lane, uint64_t ticket, modFreeImage::DecodeResult result) {
+    if (lane == Lane::FirstFrame) {
+        FirstFrameArrived(ticket, std::move(result));
+        return;
+    }
+    const bool preload = lane == Lane::Preload;
     std::optional<InFlight>& slot = preload ? m_preloading : m_shown;
     if (!slot || slot->ticket != ticket) {
         return; // abandoned after it was posted
     }
     const InFlight done = *slot;
     slot.reset();
+    if (!preload || m_wanted == ticket) {
+        // The full picture is there: its first frame is of no use any more.
+        DropFirstFrame();
+    }
     if (done.key && preload) {
         m_preloadTried.push_back(*done.key);
     }
@@ -211,6 +326,7 @@ bool PictureLoader::IsPreloaded(const QString& path,
 
 void PictureLoader::SetLimits(const sandbox::DecoderLimits& limits) {
     m_shownLane->SetLimits(limits);
+    m_firstFrameLane->SetLimits(limits);
     m_preloadLane->SetLimits(PreloadLimits(limits));
 }
 

@@ -4,6 +4,11 @@
 // thread that owns the loader (the window's). A newer request abandons the older one, whose
 // result never arrives, so that a held Page Down skips pictures instead of queueing them.
 //
+// A request may ask for a first frame as well: a reduced decode (DecodeOptions::neededWidth and
+// neededHeight) on a lane of its own, beside the full decode, so that a large JPEG can be shown
+// long before its full decode is there. The first frame is handed over before the full picture
+// (only when it is reduced and comes first); the full picture follows through the same delivery.
+//
 // After a picture is shown, its neighbours can be preloaded: they are decoded in the
 // background by a second decoder process, which every request stops, and kept within a
 // memory budget; a request for a preloaded picture is answered from memory without a decode.
@@ -14,10 +19,10 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,9 +48,16 @@ public:
     // has not arrived yet and the preload in flight (unless that is this very picture). A
     // picture that arrives before SetDelivery is kept until a Load of it takes it, so that a
     // program can send its first request before it builds its window.
-    void Load(const QString& path, const modFreeImage::DecodeOptions& options);
-    // Abandons the request that has not arrived yet, if any.
+    // With firstFrame, a reduced decode of the same file with those options is made beside the
+    // full one, unless the picture is preloaded or decoded already; a first frame comes with
+    // DecodeResult::scaleDenominator above 1, and the full picture after it.
+    void Load(const QString& path, const modFreeImage::DecodeOptions& options,
+              const std::optional<modFreeImage::DecodeOptions>& firstFrame = std::nullopt);
+    // Abandons the request that has not arrived yet, if any, and its first frame.
     void Cancel();
+    // When the request waiting for its full picture is for path: waits for that picture and
+    // returns it instead of handing it over; nothing otherwise.
+    std::optional<modFreeImage::DecodeResult> TakeRequested(const QString& path);
     // True while a request waits for its picture.
     bool Pending() const { return m_wanted.has_value(); }
 
@@ -71,8 +83,11 @@ public:
     // Limits of both decoder processes for the decodes from now on.
     void SetLimits(const sandbox::DecoderLimits& limits);
 
-    // Decodes sent to a decoder process for Load (not preloads) so far; tests count with it.
+    // Decodes sent to a decoder process for Load (not preloads, not first frames) so far; tests
+    // count with it.
     int RequestDecodes() const { return m_requestDecodes; }
+    // First-frame decodes sent so far.
+    int FirstFrameDecodes() const { return m_firstFrameDecodes; }
 
 signals:
     // After a requested picture was handed over.
@@ -81,18 +96,25 @@ signals:
     void Preloaded(const QString& path);
 
 private:
+    enum class Lane { Shown, FirstFrame, Preload };
     struct InFlight {
         uint64_t ticket = 0;
         std::optional<DecodeKey> key;
         QString path;
     };
     // On the loader's thread: a decode arrived from a lane.
-    void Arrived(bool preload, uint64_t ticket, modFreeImage::DecodeResult result);
+    void Arrived(Lane lane, uint64_t ticket, modFreeImage::DecodeResult result);
+    void FirstFrameArrived(uint64_t ticket, modFreeImage::DecodeResult result);
+    // Hands a first frame over from the event loop, if its request still waits then.
+    void DeliverFirstFrame(const QString& path, modFreeImage::DecodeResult result);
+    // Blocks until the lane's result for ticket is there and takes it.
+    modFreeImage::DecodeResult AwaitResult(uint64_t ticket);
+    void DropFirstFrame();
     void Deliver(const QString& path, modFreeImage::DecodeResult result);
     // Starts the next preload that is neither kept nor in flight.
     void NextPreload();
     // Posts a lane's result to the loader's thread, or hands it to the waiting Load.
-    void Post(bool preload, uint64_t ticket, modFreeImage::DecodeResult result);
+    void Post(Lane lane, uint64_t ticket, modFreeImage::DecodeResult result);
 
     Delivery m_delivery;
     PreloadCache m_cache;
@@ -102,6 +124,9 @@ private:
     QString m_wantedPath;
     std::optional<InFlight> m_shown;
     std::optional<InFlight> m_preloading;
+    std::optional<InFlight> m_firstFrame;
+    // A first frame that arrived while nobody took deliveries, for the request in m_shown.
+    std::optional<modFreeImage::DecodeResult> m_unclaimedFirstFrame;
     std::vector<DecodeKey> m_preloadKeys;
     // A requested picture that arrived while nobody took deliveries.
     std::optional<std::pair<DecodeKey, modFreeImage::DecodeResult>> m_unclaimed;
@@ -111,13 +136,17 @@ private:
     std::vector<DecodeKey> m_preloadTried;
     bool m_waitForDelivery = false;
     int m_requestDecodes = 0;
-    // The hand-over to a Load that waits: the ticket it waits for (0: none) and its result.
-    std::atomic<uint64_t> m_waitTicket{0};
+    int m_firstFrameDecodes = 0;
+    // Under m_handoffMutex: the results posted to the loader's thread and not taken yet, and
+    // the hand-over to a caller that waits: the ticket it waits for (0: none) and its result.
     std::mutex m_handoffMutex;
+    std::map<uint64_t, modFreeImage::DecodeResult> m_posted;
+    uint64_t m_waitTicket = 0;
     std::condition_variable m_handoffReady;
     std::optional<modFreeImage::DecodeResult> m_handedOff;
     // Last, so that the lanes' threads end before anything they post to goes.
     std::unique_ptr<DecodeLane> m_shownLane;
+    std::unique_ptr<DecodeLane> m_firstFrameLane;
     std::unique_ptr<DecodeLane> m_preloadLane;
 };
 

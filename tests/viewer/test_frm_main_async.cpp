@@ -1,9 +1,12 @@
 // The main window while pictures load without waiting: it paints and answers its keys during a
 // decode that hangs, a newer picture replaces the one still on its way, the error of a failed
 // decode shows when it comes, the picture's events keep their order, and a preloaded
-// neighbour is shown without a decode request.
+// neighbour is shown without a decode request. A large JPEG is shown first from a reduced decode,
+// with the true size, and replaced by its full decode; an edit then waits for the full picture,
+// and Page Down cancels it.
 
 #include "ViewerFixture.h"
+#include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/sandbox/DecoderProcess.h"
 #include "tests/sandbox/DecoderTestSupport.h"
 #include "viewer/FirstPicture.h"
@@ -49,6 +52,34 @@ protected:
     static bool WaitForDelivery(frmMain& window) {
         QSignalSpy delivered(&window.Loader(), &PictureLoader::Delivered);
         return delivered.wait(20'000);
+    }
+    // A JPEG of 1600 x 1200, much larger than the window's picture.
+    QString AddLargeJpeg(const QString& name) {
+        QImage image(1600, 1200, QImage::Format_RGB32);
+        image.fill(QColor(200, 120, 40));
+        const QString path = picturesDir.filePath(name);
+        image.save(path, "JPG");
+        return path;
+    }
+    // Shows the first frame of path in the window as its navigation load would, after the
+    // window requested path: the full decode stays on its way in the loader. The view stays
+    // locked, so that no redraw lets the loader's own deliveries in meanwhile.
+    static void ShowFirstFrame(frmMain& window, const QString& path) {
+        window.Picture()->SetLockUpdate(true);
+        const modFreeImage::DecodeOptions options =
+            window.Picture()->DecodeOptionsFor(format::kFifJpeg);
+        modFreeImage::DecodeOptions reduced = options;
+        reduced.neededWidth = 100;
+        reduced.neededHeight = 75;
+        PictureLoader* loader = &window.Loader();
+        modFreeImage::DecodeResult result =
+            sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(), reduced);
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(window.Picture()->InstallFirstFrame(
+            path, std::move(result), options,
+            [loader](const QString& p) { return loader->TakeRequested(p); }, true));
+        ASSERT_TRUE(window.Picture()->AwaitsFullPicture());
+        ASSERT_EQ(window.Picture()->OrgPictureWidth(), 1600);
     }
 };
 
@@ -194,6 +225,85 @@ TEST_F(AsyncViewerTest, WindowTakesOverTheFirstPictureRequestedBeforeIt) {
         EXPECT_EQ(window->Picture()->OrgPictureWidth(), 8);
         EXPECT_EQ(loader.RequestDecodes(), 1);
     }
+}
+
+TEST_F(AsyncViewerTest, FirstFrameShowsTheTrueSizeAndIsReplacedByTheFullPicture) {
+    const QString first = AddPicture(QStringLiteral("a.png"), 8, 6);
+    const QString large = AddLargeJpeg(QStringLiteral("b.jpg"));
+    auto window = StartAndWait(first);
+    ASSERT_TRUE(window);
+    window->Loader().SetPreloadBudget(0);
+    window->Loader().DropPreloads();
+    int loads = 0;
+    QObject::connect(window->Picture(), &OrvPicture::LoadImage, window.get(), [&] { ++loads; });
+    Key(*window, kPageDown);
+    EXPECT_EQ(window->Loader().FirstFrameDecodes(), 1);
+    // The first frame, when it comes before the full picture, already tells the true size.
+    while (window->Loader().Pending()) {
+        ASSERT_TRUE(WaitForDelivery(*window));
+        EXPECT_EQ(window->Picture()->CurrentFile(), large);
+        EXPECT_EQ(window->Picture()->OrgPictureWidth(), 1600);
+        EXPECT_EQ(window->StatusPanelText(3), QStringLiteral(" 1600 x 1200 "));
+    }
+    EXPECT_FALSE(window->Picture()->AwaitsFullPicture());
+    EXPECT_EQ(window->Picture()->GetPicture().size(), QSize(1600, 1200));
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(AsyncViewerTest, FirstFrameIsReplacedByTheFullDecodeOnItsWay) {
+    const QString first = AddPicture(QStringLiteral("a.png"), 8, 6);
+    const QString large = AddLargeJpeg(QStringLiteral("b.jpg"));
+    auto window = StartAndWait(first);
+    ASSERT_TRUE(window);
+    window->Loader().SetPreloadBudget(0);
+    window->Loader().DropPreloads();
+    Key(*window, kPageDown);
+    ShowFirstFrame(*window, large);
+    window->UpdateCaption();
+    EXPECT_EQ(window->StatusPanelText(3), QStringLiteral(" 1600 x 1200 "));
+    while (window->Loader().Pending()) {
+        ASSERT_TRUE(WaitForDelivery(*window));
+    }
+    EXPECT_FALSE(window->Picture()->AwaitsFullPicture());
+    EXPECT_EQ(window->Picture()->GetPicture().size(), QSize(1600, 1200));
+    EXPECT_NEAR(window->Picture()->GetPicture().pixelColor(800, 600).red(), 200, 2);
+    EXPECT_FALSE(window->Picture()->Edited());
+}
+
+TEST_F(AsyncViewerTest, EditWhileTheFirstFrameIsShownWorksOnTheFullPicture) {
+    const QString first = AddPicture(QStringLiteral("a.png"), 8, 6);
+    const QString large = AddLargeJpeg(QStringLiteral("b.jpg"));
+    auto window = StartAndWait(first);
+    ASSERT_TRUE(window);
+    window->Loader().SetPreloadBudget(0);
+    window->Loader().DropPreloads();
+    Key(*window, kPageDown);
+    ShowFirstFrame(*window, large);
+    window->RunCommand(QStringLiteral("mnuRotateRight"));
+    EXPECT_FALSE(window->Picture()->AwaitsFullPicture());
+    EXPECT_FALSE(window->Loader().Pending());
+    EXPECT_EQ(window->Picture()->GetPicture().size(), QSize(1200, 1600));
+    EXPECT_TRUE(window->Picture()->Edited());
+}
+
+TEST_F(AsyncViewerTest, PageDownWhileTheFirstFrameIsShownCancelsItsFullDecode) {
+    const QString first = AddPicture(QStringLiteral("a.png"), 8, 6);
+    const QString large = AddLargeJpeg(QStringLiteral("b.jpg"));
+    const QString third = AddPicture(QStringLiteral("c.png"), 12, 6);
+    auto window = StartAndWait(first);
+    ASSERT_TRUE(window);
+    window->Loader().SetPreloadBudget(0);
+    window->Loader().DropPreloads();
+    Key(*window, kPageDown);
+    ShowFirstFrame(*window, large);
+    Key(*window, kPageDown);
+    while (window->Loader().Pending()) {
+        ASSERT_TRUE(WaitForDelivery(*window));
+    }
+    EXPECT_EQ(window->Picture()->CurrentFile(), third);
+    EXPECT_FALSE(window->Picture()->AwaitsFullPicture());
+    EXPECT_EQ(window->Picture()->GetPicture().size(), QSize(12, 6));
+    EXPECT_EQ(window->StatusPanelText(3), QStringLiteral(" 12 x 6 "));
 }
 
 } // namespace
