@@ -72,6 +72,9 @@ bool DecodeJpeg(const CodecInput& in, CodecOutput& out);
 // False for the JPEG load flags that only FreeImage's loader knows (JPEG_CMYK keeps CMYK as
 // CMYK; the upper 16 bits ask for a size), which leave the file to it.
 bool JpegTakesFlags(int32_t jpegFlags);
+// TIFF through libtiff, its first page, with the pixels of the FreeImage path (see TiffDecoder.cpp
+// for the layouts it leaves to FreeImage).
+bool DecodeTiff(const CodecInput& in, CodecOutput& out);
 bool DecodeHeif(const CodecInput& in, CodecOutput& out);
 bool DecodeJxl(const CodecInput& in, CodecOutput& out);
 bool DecodeWithQt(const CodecInput& in, CodecOutput& out);

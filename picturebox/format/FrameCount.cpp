@@ -160,6 +160,27 @@ int32_t SequenceFrames(const uint8_t* data, size_t size) {
     return 1;
 }
 
+// The pages of a TIFF file: its chain of image directories, followed until an offset leads out
+// of the file, back to an earlier directory, or past a count no real file reaches.
+int32_t TiffPages(const uint8_t* data, size_t size) {
+    ByteOrder order;
+    if (!ByteOrder::FromTiffHeader(data, order)) {
+        return 1;
+    }
+    constexpr int32_t kMaxPages = 65535;
+    int32_t pages = 0;
+    uint64_t last = 0;
+    for (uint64_t offset = order.U32(data + 4); offset > last && offset + 2 <= size;) {
+        const uint64_t next = offset + 2 + uint64_t{order.U16(data + offset)} * 12;
+        if (next + 4 > size || ++pages == kMaxPages) {
+            break;
+        }
+        last = offset;
+        offset = order.U32(data + next);
+    }
+    return std::max(pages, 1);
+}
+
 } // namespace
 
 int32_t FrameCount(const uint8_t* data, size_t size) {
@@ -172,6 +193,8 @@ int32_t FrameCount(const uint8_t* data, size_t size) {
         frames = WebpFrames(data, size);
     } else if (size >= 12 && Is(data + 4, "ftyp")) {
         frames = SequenceFrames(data, size);
+    } else if (size >= 8 && (Is(data, "II") || Is(data, "MM"))) {
+        frames = TiffPages(data, size);
     }
     return std::max(frames, 1);
 }
