@@ -1,8 +1,9 @@
 #pragma once
 // How many frames an animated picture has, read from its container without decoding: GIF
 // image descriptors, APNG's animation control chunk, WebP's animation frames, and the samples
-// of an AVIF or HEIF image sequence track, and the pages of a TIFF. Every other picture, and one
-// whose container says nothing of frames, counts as 1.
+// of an AVIF or HEIF image sequence track, the frames of an MNG and of a JPEG XL animation, and the
+// pages of a TIFF. Every other picture, and one whose container says nothing of frames, counts
+// as 1.
 
 #include <cstddef>
 #include <cstdint>
