@@ -221,11 +221,11 @@ int32_t JxlFrames(const uint8_t* data, size_t size) {
     }
 }
 
-// The pages of a TIFF file: its chain of image directories, followed until an offset leads out
-// of the file, back to an earlier directory, or past a count no real file reaches.
-int32_t TiffPages(const uint8_t* data, size_t size) {
+} // namespace
+
+int32_t TiffPageCount(const uint8_t* data, size_t size) {
     ByteOrder order;
-    if (!ByteOrder::FromTiffHeader(data, order)) {
+    if (size < 8 || !ByteOrder::FromTiffHeader(data, order)) {
         return 1;
     }
     constexpr int32_t kMaxPages = 65535;
@@ -242,8 +242,6 @@ int32_t TiffPages(const uint8_t* data, size_t size) {
     return std::max(pages, 1);
 }
 
-} // namespace
-
 int32_t FrameCount(const uint8_t* data, size_t size) {
     int32_t frames = 1;
     if (IsGif(data, size)) {
@@ -254,8 +252,6 @@ int32_t FrameCount(const uint8_t* data, size_t size) {
         frames = WebpFrames(data, size);
     } else if (size >= 12 && Is(data + 4, "ftyp")) {
         frames = SequenceFrames(data, size);
-    } else if (size >= 8 && (Is(data, "II") || Is(data, "MM"))) {
-        frames = TiffPages(data, size);
     } else if (size >= 8 && Is(data, "\x8aMNG\r\n\x1a\n")) {
         frames = MngFrames(data, size);
     } else if (size >= 2 && JxlSignatureCheck(data, size) >= JXL_SIG_CODESTREAM) {

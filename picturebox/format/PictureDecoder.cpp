@@ -408,7 +408,9 @@ DecodeResult Finish(Attempt& attempt, Source& source, const DecodeOptions& optio
             std::swap(result.fullWidth, result.fullHeight);
         }
         const std::span<const uint8_t> bytes = source.Bytes();
-        result.frameCount = format::FrameCount(bytes.data(), bytes.size());
+        result.frameCount = result.format == format::kFifTiff
+                                ? format::TiffPageCount(bytes.data(), bytes.size())
+                                : format::FrameCount(bytes.data(), bytes.size());
     }
     return std::move(result);
 }
