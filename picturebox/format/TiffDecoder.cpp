@@ -16,6 +16,7 @@
 #include <FreeImage.h>
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -443,6 +444,10 @@ bool Run(TIFF* tiff, const CodecInput& in, CodecOutput& out, std::string& error)
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &l.height);
     if (l.width == 0 || l.height == 0) {
         out.reason = "the picture has no pixels";
+        return false;
+    }
+    if (l.width > INT32_MAX || l.height > INT32_MAX) {
+        out.reason = "the picture is too wide or too tall";
         return false;
     }
     out.width = l.width;
