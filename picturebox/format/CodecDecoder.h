@@ -91,6 +91,10 @@ bool DecodeDds(const CodecInput& in, CodecOutput& out);
 // out of a cut data chunk, where the sequential reader of DecodePng stops at the chunk.
 bool DecodePngPart(const CodecInput& in, CodecOutput& out);
 
+// The most libpng may allocate for one ancillary chunk (text, profile, EXIF): a damaged length
+// field would otherwise have it allocate up to 2 GB for a chunk the file does not hold.
+constexpr size_t kMaxPngChunkBytes = size_t{16} << 20;
+
 // Loads Qt's image format plug-ins now, while the file system is still open to the process;
 // the decoder process calls it before it confines itself.
 void PrepareQtReaders();

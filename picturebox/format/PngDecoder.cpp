@@ -69,6 +69,7 @@ struct Reader {
     Reader() {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnError, OnWarning);
         if (png != nullptr) {
+            png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
             info = png_create_info_struct(png);
         }
     }

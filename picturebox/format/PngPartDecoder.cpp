@@ -90,6 +90,7 @@ bool DecodePngPart(const CodecInput& in, CodecOutput& out) {
         out.reason = "libpng could not be set up";
         return false;
     }
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     png_set_progressive_read_fn(png, &progress, Header, Row, nullptr);
     Feed(png, info, in);
     png_destroy_read_struct(&png, &info, nullptr);

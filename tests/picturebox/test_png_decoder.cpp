@@ -160,5 +160,23 @@ TEST_F(PngDecoder, TruncatedFileShowsTheRowsRead) {
     EXPECT_EQ(header.errorCode, 170);
 }
 
+// A text chunk after the picture data whose length field claims 800 MB (a fuzzing finding: libpng
+// allocated that much before finding the file short) leaves the picture whole; libpng refuses
+// such a chunk by its length now, without the allocation.
+TEST_F(PngDecoder, AChunkClaimingMoreThanTheFileHoldsAfterThePicture) {
+    ASSERT_TRUE(RunTool({"convert", "-seed", "5", "-size", "24x16", "plasma:fractal", "-depth", "8",
+                         "PNG24:" + File("whole.png")}));
+    const std::vector<uint8_t> whole = fixtures::ReadBytes(File("whole.png"));
+    const DecodeResult expected = DecodePng(whole);
+    ASSERT_TRUE(expected.Ok());
+    // The chunk goes before IEND, its last 12 bytes.
+    std::vector<uint8_t> bytes(whole.begin(), whole.end() - 12);
+    const uint8_t chunk[] = {0x32, 0x00, 0x00, 0x25, 't', 'E', 'X', 't', 'd', 'a', 't', 'e'};
+    bytes.insert(bytes.end(), std::begin(chunk), std::end(chunk));
+    const DecodeResult result = DecodePng(bytes);
+    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels));
+}
+
 } // namespace
 } // namespace orv
