@@ -91,9 +91,10 @@ bool DecodeDds(const CodecInput& in, CodecOutput& out);
 // out of a cut data chunk, where the sequential reader of DecodePng stops at the chunk.
 bool DecodePngPart(const CodecInput& in, CodecOutput& out);
 
-// The most libpng may allocate for one ancillary chunk (text, profile, EXIF): a damaged length
-// field would otherwise have it allocate up to 2 GB for a chunk the file does not hold.
-constexpr size_t kMaxPngChunkBytes = size_t{16} << 20;
+// How much of a PNG file its decoders read: up to the first chunk other than picture data whose
+// length runs past the end of the file, for which a damaged length field would have libpng
+// allocate up to 2 GB the file does not hold; otherwise the whole file.
+size_t PngReadableSize(const uint8_t* data, size_t size);
 
 // Loads Qt's image format plug-ins now, while the file system is still open to the process;
 // the decoder process calls it before it confines itself.

@@ -73,7 +73,7 @@ bool Feed(png_structp png, png_infop info, const CodecInput& in) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
-    png_process_data(png, info, const_cast<png_bytep>(in.data), in.size);
+    png_process_data(png, info, const_cast<png_bytep>(in.data), PngReadableSize(in.data, in.size));
     return true;
 }
 
@@ -90,7 +90,6 @@ bool DecodePngPart(const CodecInput& in, CodecOutput& out) {
         out.reason = "libpng could not be set up";
         return false;
     }
-    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     png_set_progressive_read_fn(png, &progress, Header, Row, nullptr);
     Feed(png, info, in);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -3,6 +3,7 @@
 // for PNGs of every colour type made by ImageMagick; the profile and EXIF block kept; a file
 // that breaks off shows the rows read.
 
+#include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/PictureMetadata.h"
@@ -161,8 +162,8 @@ TEST_F(PngDecoder, TruncatedFileShowsTheRowsRead) {
 }
 
 // A text chunk after the picture data whose length field claims 800 MB (a fuzzing finding: libpng
-// allocated that much before finding the file short) leaves the picture whole; libpng refuses
-// such a chunk by its length now, without the allocation.
+// allocated that much before finding the file short) leaves the picture whole; the decoders now
+// stop before such a chunk, without the allocation.
 TEST_F(PngDecoder, AChunkClaimingMoreThanTheFileHoldsAfterThePicture) {
     ASSERT_TRUE(RunTool({"convert", "-seed", "5", "-size", "24x16", "plasma:fractal", "-depth", "8",
                          "PNG24:" + File("whole.png")}));
@@ -176,6 +177,10 @@ TEST_F(PngDecoder, AChunkClaimingMoreThanTheFileHoldsAfterThePicture) {
     const DecodeResult result = DecodePng(bytes);
     ASSERT_TRUE(result.Ok()) << result.errorDescription;
     EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels));
+    EXPECT_EQ(format::PngReadableSize(bytes.data(), bytes.size()), whole.size() - 12);
+    EXPECT_EQ(format::PngReadableSize(whole.data(), whole.size()), whole.size());
+    // A cut inside the picture data leaves the data to the decoders.
+    EXPECT_EQ(format::PngReadableSize(whole.data(), whole.size() / 2), whole.size() / 2);
 }
 
 } // namespace
