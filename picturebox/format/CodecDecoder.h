@@ -72,6 +72,9 @@ bool DecodeJpeg(const CodecInput& in, CodecOutput& out);
 // False for the JPEG load flags that only FreeImage's loader knows (JPEG_CMYK keeps CMYK as
 // CMYK; the upper 16 bits ask for a size), which leave the file to it.
 bool JpegTakesFlags(int32_t jpegFlags);
+// TIFF through libtiff, its first page, with the pixels of the FreeImage path (see TiffDecoder.cpp
+// for the layouts it leaves to FreeImage).
+bool DecodeTiff(const CodecInput& in, CodecOutput& out);
 bool DecodeHeif(const CodecInput& in, CodecOutput& out);
 bool DecodeJxl(const CodecInput& in, CodecOutput& out);
 bool DecodeWithQt(const CodecInput& in, CodecOutput& out);
@@ -89,6 +92,11 @@ bool DecodeSgi(const CodecInput& in, CodecOutput& out);
 // which not one row can be read. libpng's progressive reader, fed the bytes there are, gives rows
 // out of a cut data chunk, where the sequential reader of DecodePng stops at the chunk.
 bool DecodePngPart(const CodecInput& in, CodecOutput& out);
+
+// How much of a PNG file its decoders read: up to the first chunk other than picture data whose
+// length runs past the end of the file, for which a damaged length field would have libpng
+// allocate up to 2 GB the file does not hold; otherwise the whole file.
+size_t PngReadableSize(const uint8_t* data, size_t size);
 
 // Loads Qt's image format plug-ins now, while the file system is still open to the process;
 // the decoder process calls it before it confines itself.

@@ -55,6 +55,58 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
 
 } // namespace
 
+CmykToRgb::CmykToRgb(const uint8_t* profile, size_t size, bool inverted) : m_inverted(inverted) {
+    if (profile == nullptr || size < 128) {
+        return;
+    }
+    const ProfilePtr source(cmsOpenProfileFromMem(profile, static_cast<cmsUInt32Number>(size)));
+    if (source == nullptr || cmsGetColorSpace(source.get()) != cmsSigCmykData) {
+        return;
+    }
+    const ProfilePtr srgb(cmsCreate_sRGBProfile());
+    if (srgb == nullptr) {
+        return;
+    }
+    // lcms2 reads inverted samples through the reversed flavour of its CMYK layout.
+    m_transform = cmsCreateTransform(source.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8,
+                                     srgb.get(), TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+}
+
+CmykToRgb::~CmykToRgb() {
+    if (m_transform != nullptr) {
+        cmsDeleteTransform(m_transform);
+    }
+}
+
+void CmykToRgb::ToBgr(const uint8_t* in, uint8_t* out, int32_t width) const {
+    if (m_transform != nullptr) {
+        cmsDoTransform(m_transform, in, out, static_cast<cmsUInt32Number>(width));
+        return;
+    }
+    const uint32_t flip = m_inverted ? 0 : 255;
+    for (int32_t x = 0; x < width; ++x, in += 4, out += 3) {
+        const uint32_t c = in[0] ^ flip;
+        const uint32_t m = in[1] ^ flip;
+        const uint32_t y = in[2] ^ flip;
+        const uint32_t k = in[3] ^ flip;
+        out[0] = static_cast<uint8_t>(y * k / 255);
+        out[1] = static_cast<uint8_t>(m * k / 255);
+        out[2] = static_cast<uint8_t>(c * k / 255);
+    }
+}
+
+void CmykToRgb::ToBgrx(uint8_t* row, int32_t width) const {
+    m_row.resize(static_cast<size_t>(width) * 3);
+    ToBgr(row, m_row.data(), width);
+    const uint8_t* bgr = m_row.data();
+    for (int32_t x = 0; x < width; ++x, row += 4, bgr += 3) {
+        row[0] = bgr[0];
+        row[1] = bgr[1];
+        row[2] = bgr[2];
+        row[3] = 0xFF;
+    }
+}
+
 std::vector<uint8_t> PngIccProfile(const uint8_t* data, size_t size) {
     static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (data == nullptr || size < sizeof kPng || std::memcmp(data, kPng, sizeof kPng) != 0) {

@@ -16,6 +16,30 @@ namespace orv::format {
 // already describes sRGB.
 bool ConvertToSrgb(PixelBuffer& pixels, const uint8_t* profile, size_t size);
 
+// CMYK samples to RGB: through the picture's CMYK ICC profile with lcms2 (perceptual intent)
+// when it embeds one that holds together, otherwise each colour as its ink's complement darkened
+// by the black ink, rounded down as FreeImage and ImageMagick do. Adobe's writers store the
+// samples inverted (255 = no ink), others as they are.
+class CmykToRgb {
+public:
+    CmykToRgb(const uint8_t* profile, size_t size, bool inverted);
+    ~CmykToRgb();
+    CmykToRgb(const CmykToRgb&) = delete;
+    CmykToRgb& operator=(const CmykToRgb&) = delete;
+
+    // Whether the profile converts the colours.
+    bool UsesProfile() const { return m_transform != nullptr; }
+    // Converts width 4-byte CMYK pixels to BGRX (the fourth byte 0xFF) in place.
+    void ToBgrx(uint8_t* row, int32_t width) const;
+    // Converts width 4-byte CMYK pixels at in to 3-byte BGR at out.
+    void ToBgr(const uint8_t* in, uint8_t* out, int32_t width) const;
+
+private:
+    bool m_inverted;
+    void* m_transform = nullptr;
+    mutable std::vector<uint8_t> m_row;
+};
+
 // The ICC profile of a PNG file (its iCCP chunk, inflated); empty when it has none or the chunk
 // is damaged. FreeImage as this system builds it does not hand PNG profiles on.
 std::vector<uint8_t> PngIccProfile(const uint8_t* data, size_t size);

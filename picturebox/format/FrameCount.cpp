@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <jxl/decode.h>
+#include <jxl/decode_cxx.h>
 
 namespace orv::format {
 namespace {
@@ -160,7 +162,85 @@ int32_t SequenceFrames(const uint8_t* data, size_t size) {
     return 1;
 }
 
+// The frames of an MNG: the count its header states, or where it states none (0, as
+// ImageMagick writes it) the pictures it embeds (PNG and JNG headers), each of which a simple MNG
+// shows as one frame.
+int32_t MngFrames(const uint8_t* data, size_t size) {
+    constexpr size_t kStateCount = 8 + 8 + 16;
+    if (size >= kStateCount + 4 && Is(data + 12, "MHDR")) {
+        const uint32_t stated = kBigEndian.U32(data + kStateCount);
+        if (stated > 0) {
+            return static_cast<int32_t>(std::min<uint32_t>(stated, INT32_MAX));
+        }
+    }
+    int32_t pictures = 0;
+    for (size_t pos = 8; pos + 12 <= size;) {
+        const size_t length = kBigEndian.U32(data + pos);
+        if (Is(data + pos + 4, "IHDR") || Is(data + pos + 4, "JHDR")) {
+            ++pictures;
+        } else if (Is(data + pos + 4, "MEND") || length > size - pos - 12) {
+            break;
+        }
+        pos += 12 + length;
+    }
+    return pictures;
+}
+
+// The frames a JPEG XL animation shows, as libjxl composes them (layers of one frame counted
+// once); libjxl reads the frame headers and skips the pixels.
+int32_t JxlFrames(const uint8_t* data, size_t size) {
+    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    if (decoder == nullptr ||
+        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME) !=
+            JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(decoder.get(), data, size) != JXL_DEC_SUCCESS) {
+        return 1;
+    }
+    JxlDecoderCloseInput(decoder.get());
+    int32_t frames = 0;
+    for (;;) {
+        switch (JxlDecoderProcessInput(decoder.get())) {
+        case JXL_DEC_BASIC_INFO: {
+            JxlBasicInfo info;
+            if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS ||
+                info.have_animation == JXL_FALSE) {
+                return 1;
+            }
+            break;
+        }
+        case JXL_DEC_FRAME:
+            if (frames == INT32_MAX) {
+                return frames;
+            }
+            ++frames;
+            break;
+        default:
+            // The end, or a damaged file: the frames met so far.
+            return frames;
+        }
+    }
+}
+
 } // namespace
+
+int32_t TiffPageCount(const uint8_t* data, size_t size) {
+    ByteOrder order;
+    if (size < 8 || !ByteOrder::FromTiffHeader(data, order)) {
+        return 1;
+    }
+    constexpr int32_t kMaxPages = 65535;
+    int32_t pages = 0;
+    uint64_t last = 0;
+    for (uint64_t offset = order.U32(data + 4); offset > last && offset + 2 <= size;) {
+        const uint64_t next = offset + 2 + uint64_t{order.U16(data + offset)} * 12;
+        if (next + 4 > size || ++pages == kMaxPages) {
+            break;
+        }
+        last = offset;
+        offset = order.U32(data + next);
+    }
+    return std::max(pages, 1);
+}
 
 int32_t FrameCount(const uint8_t* data, size_t size) {
     int32_t frames = 1;
@@ -172,6 +252,10 @@ int32_t FrameCount(const uint8_t* data, size_t size) {
         frames = WebpFrames(data, size);
     } else if (size >= 12 && Is(data + 4, "ftyp")) {
         frames = SequenceFrames(data, size);
+    } else if (size >= 8 && Is(data, "\x8aMNG\r\n\x1a\n")) {
+        frames = MngFrames(data, size);
+    } else if (size >= 2 && JxlSignatureCheck(data, size) >= JXL_SIG_CODESTREAM) {
+        frames = JxlFrames(data, size);
     }
     return std::max(frames, 1);
 }

@@ -261,6 +261,44 @@ DibPtr ToStandardBitmap(FIBITMAP* dib) {
 
 } // namespace
 
+void Unpremultiply(FIBITMAP* dib) {
+    const unsigned width = FreeImage_GetWidth(dib);
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
+    if (type == FIT_RGBA16) {
+        for (unsigned y = 0; y < FreeImage_GetHeight(dib); ++y) {
+            auto* pixel =
+                reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(dib, static_cast<int>(y)));
+            for (unsigned x = 0; x < width; ++x, ++pixel) {
+                const uint32_t alpha = pixel->alpha;
+                if (alpha == 0 || alpha == 65535) {
+                    continue;
+                }
+                for (WORD* channel : {&pixel->red, &pixel->green, &pixel->blue}) {
+                    const uint32_t straight = (*channel * 65535u + alpha / 2) / alpha;
+                    *channel = static_cast<WORD>(std::min(straight, 65535u));
+                }
+            }
+        }
+        return;
+    }
+    if (type != FIT_BITMAP || FreeImage_GetBPP(dib) != 32) {
+        return;
+    }
+    for (unsigned y = 0; y < FreeImage_GetHeight(dib); ++y) {
+        BYTE* pixel = FreeImage_GetScanLine(dib, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, pixel += 4) {
+            const unsigned alpha = pixel[FI_RGBA_ALPHA];
+            if (alpha == 0 || alpha == 255) {
+                continue;
+            }
+            for (const int channel : {FI_RGBA_BLUE, FI_RGBA_GREEN, FI_RGBA_RED}) {
+                const unsigned straight = (pixel[channel] * 255u + alpha / 2) / alpha;
+                pixel[channel] = static_cast<BYTE>(std::min(straight, 255u));
+            }
+        }
+    }
+}
+
 PixelBuffer ConvertToBgrx32(FIBITMAP* dib, uint32_t backColor) {
     if (dib == nullptr || !FreeImage_HasPixels(dib) || FreeImage_GetBits(dib) == nullptr) {
         return {};

@@ -23,4 +23,9 @@ namespace orv::format {
 // converted; throws std::bad_alloc when the memory for the buffer cannot be had.
 PixelBuffer ConvertToBgrx32(FIBITMAP* dib, uint32_t backColor);
 
+// Divides the colours of RGBA pixels (32-bit bitmaps, 16 bits a channel) by their alpha: a TIFF
+// with associated alpha holds colours premultiplied by it, and the conversion above composites
+// straight ones. Other pictures are left alone.
+void Unpremultiply(FIBITMAP* dib);
+
 } // namespace orv::format

@@ -9,6 +9,7 @@
 // goes on to FreeImage and Qt as before.
 
 #include "picturebox/format/CodecDecoder.h"
+#include "picturebox/format/ColourProfile.h"
 #include "picturebox/format/Orientation.h"
 #include "picturebox/format/PictureMetadata.h"
 #include "picturebox/format/modFreeImage.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <memory>
 
 namespace orv::format {
 namespace {
@@ -47,6 +49,8 @@ struct Decompressor {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     bool created = false;
+    // The conversion of CMYK and YCCK pictures to RGB.
+    std::unique_ptr<CmykToRgb> cmyk;
 
     Decompressor() {
         info.err = jpeg_std_error(&errors.pub);
@@ -168,23 +172,6 @@ void WidenGrey(uint8_t* row, int32_t width) {
     }
 }
 
-// CMYK to RGB without a profile: each colour is its ink's complement darkened by the black ink,
-// rounded down as FreeImage and ImageMagick do. Adobe's writers store the samples inverted
-// (255 = no ink), others as they are.
-void CmykToBgrx(uint8_t* row, int32_t width, bool inverted) {
-    const uint32_t flip = inverted ? 0 : 255;
-    for (int32_t x = 0; x < width; ++x, row += 4) {
-        const uint32_t c = row[0] ^ flip;
-        const uint32_t m = row[1] ^ flip;
-        const uint32_t y = row[2] ^ flip;
-        const uint32_t k = row[3] ^ flip;
-        row[0] = static_cast<uint8_t>(y * k / 255);
-        row[1] = static_cast<uint8_t>(m * k / 255);
-        row[2] = static_cast<uint8_t>(c * k / 255);
-        row[3] = 0xFF;
-    }
-}
-
 // The decoding itself. Everything the jump back from an error may meet is reached through d
 // and out, which live in the caller's frame; a false return has out.reason set.
 bool Run(Decompressor& d, const CodecInput& in, CodecOutput& out) {
@@ -231,6 +218,8 @@ bool Run(Decompressor& d, const CodecInput& in, CodecOutput& out) {
     }
     ReadMetadata(info, out);
     if (layout == RowLayout::InvertedCmyk || layout == RowLayout::PlainCmyk) {
+        d.cmyk = std::make_unique<CmykToRgb>(out.iccProfile.data(), out.iccProfile.size(),
+                                             layout == RowLayout::InvertedCmyk);
         // The profile describes the inks, not the RGB pixels made of them.
         out.iccProfile.clear();
         out.metadata.icc.clear();
@@ -276,7 +265,7 @@ bool Run(Decompressor& d, const CodecInput& in, CodecOutput& out) {
             if (layout == RowLayout::Grey) {
                 WidenGrey(rows[i], width);
             } else if (layout != RowLayout::Bgrx) {
-                CmykToBgrx(rows[i], width, layout == RowLayout::InvertedCmyk);
+                d.cmyk->ToBgrx(rows[i], width);
             }
         }
     }

@@ -158,6 +158,8 @@ CodecDecoder CodecOf(int32_t fif, const DecodeOptions& options) {
         return format::JpegTakesFlags(options.jpegFlags) ? format::DecodeJpeg : nullptr;
     case format::kFifPng:
         return format::DecodePng;
+    case format::kFifTiff:
+        return format::DecodeTiff;
     case format::kFifWebp:
         return format::DecodeWebp;
     case format::kFifHeif:
@@ -257,26 +259,6 @@ constexpr uint16_t kTiffBitsPerSample = 258;
 constexpr uint16_t kTiffSampleFormat = 339;
 constexpr uint32_t kSampleFloat = 3;
 
-// Divides the colours of 32-bit pixels by their alpha: a TIFF with associated alpha holds
-// premultiplied colours, which FreeImage passes on as they are, and the conversion composites
-// straight ones.
-void Unpremultiply(FIBITMAP* dib) {
-    const unsigned width = FreeImage_GetWidth(dib);
-    for (unsigned y = 0; y < FreeImage_GetHeight(dib); ++y) {
-        BYTE* pixel = FreeImage_GetScanLine(dib, static_cast<int>(y));
-        for (unsigned x = 0; x < width; ++x, pixel += 4) {
-            const unsigned alpha = pixel[FI_RGBA_ALPHA];
-            if (alpha == 0 || alpha == 255) {
-                continue;
-            }
-            for (const int channel : {FI_RGBA_BLUE, FI_RGBA_GREEN, FI_RGBA_RED}) {
-                const unsigned straight = (pixel[channel] * 255u + alpha / 2) / alpha;
-                pixel[channel] = static_cast<BYTE>(std::min(straight, 255u));
-            }
-        }
-    }
-}
-
 Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) {
     Attempt attempt;
     if (fif < 0 || fif >= FreeImage_GetFIFCount()) {
@@ -338,10 +320,9 @@ Attempt TryFreeImage(Source& source, int32_t fif, const DecodeOptions& options) 
     }
     if (fif == format::kFifTiff) {
         const std::span<const uint8_t> bytes = source.Bytes();
-        if (FreeImage_GetImageType(dib.get()) == FIT_BITMAP && FreeImage_GetBPP(dib.get()) == 32 &&
-            format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffExtraSamples, 0) ==
-                kAssociatedAlpha) {
-            Unpremultiply(dib.get());
+        if (format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffExtraSamples, 0) ==
+            kAssociatedAlpha) {
+            format::Unpremultiply(dib.get());
         }
         const bool halfFloats =
             format::FirstDirectoryTag(bytes.data(), bytes.size(), kTiffSampleFormat, 1) ==
@@ -429,7 +410,9 @@ DecodeResult Finish(Attempt& attempt, Source& source, const DecodeOptions& optio
             std::swap(result.fullWidth, result.fullHeight);
         }
         const std::span<const uint8_t> bytes = source.Bytes();
-        result.frameCount = format::FrameCount(bytes.data(), bytes.size());
+        result.frameCount = result.format == format::kFifTiff
+                                ? format::TiffPageCount(bytes.data(), bytes.size())
+                                : format::FrameCount(bytes.data(), bytes.size());
     }
     return std::move(result);
 }

@@ -10,6 +10,7 @@
 // A file that ends early or breaks off in its picture data shows the rows read, the rest in the
 // background colour, as other viewers show it; an error before the first row refuses the file.
 
+#include "picturebox/format/ByteOrder.h"
 #include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/PictureMetadata.h"
 
@@ -323,12 +324,27 @@ bool Run(Reader& r, MemoryReader& reader, const CodecInput& in, CodecOutput& out
 
 } // namespace
 
+size_t PngReadableSize(const uint8_t* data, size_t size) {
+    constexpr size_t kSignature = 8;
+    size_t pos = kSignature;
+    // Each chunk: its length, its name, the data and a CRC of four bytes.
+    while (pos + 12 <= size) {
+        const uint64_t end = pos + uint64_t{12} + kBigEndian.U32(data + pos);
+        if (end > size) {
+            // Picture data is read as it streams in; a cut-off file shows the rows it holds.
+            return std::memcmp(data + pos + 4, "IDAT", 4) == 0 ? size : pos;
+        }
+        pos = static_cast<size_t>(end);
+    }
+    return size;
+}
+
 bool DecodePng(const CodecInput& in, CodecOutput& out) {
     Reader r;
     if (r.png == nullptr || r.info == nullptr) {
         throw std::bad_alloc();
     }
-    MemoryReader reader{in.data, in.size, 0};
+    MemoryReader reader{in.data, PngReadableSize(in.data, in.size), 0};
     Layout layout;
     int32_t rowsRead = 0;
     const bool whole = Run(r, reader, in, out, layout, rowsRead);

@@ -73,7 +73,7 @@ bool Feed(png_structp png, png_infop info, const CodecInput& in) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
-    png_process_data(png, info, const_cast<png_bytep>(in.data), in.size);
+    png_process_data(png, info, const_cast<png_bytep>(in.data), PngReadableSize(in.data, in.size));
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Animated pictures: the first frame is shown as a viewer of the format shows it (a GIF frame
 // composed on its logical screen, the first frame of an APNG, WebP or AVIF sequence), and the
-// frame count is read from the container. Fixtures are made by ImageMagick, apngasm, img2webp
-// and avifenc in the test.
+// frame count is read from the container. Fixtures are made by ImageMagick, apngasm, img2webp,
+// avifenc and cjxl in the test.
 
 #include "picturebox/format/FrameCount.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
@@ -63,14 +63,22 @@ TEST_F(Animation, TheFirstFrameIsShownAndTheFramesAreCounted) {
         {"still.webp", {"cwebp", "-quiet", "-lossless", red, "-o", "OUT"}, 1},
         {"anim.avif", {"avifenc", "-s", "10", "-l", red, blue, lime, "OUT"}, 3},
         {"still.avif", {"avifenc", "-s", "10", "-l", red, "OUT"}, 1},
+        {"anim.mng", {"convert", "-delay", "10", red, blue, lime, "OUT"}, 3},
+        {"anim.jxl",
+         {"sh", "-c",
+          "convert -delay 10 '" + red + "' '" + blue + "' '" + lime +
+              "' OUT.gif && cjxl -d 0 OUT.gif OUT 2>/dev/null"},
+         3},
+        {"still.jxl", {"sh", "-c", "cjxl -d 0 '" + red + "' OUT 2>/dev/null"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string file = File(c.file);
         std::vector<std::string> make = c.make;
         for (std::string& argument : make) {
-            if (argument == "OUT") {
-                argument = file;
+            for (size_t at = argument.find("OUT"); at != std::string::npos;
+                 at = argument.find("OUT", at + file.size())) {
+                argument.replace(at, 3, file);
             }
         }
         ASSERT_TRUE(RunTool(make));

@@ -107,5 +107,60 @@ TEST(ColourProfile, CmykJpeg) {
     EXPECT_GE(fixtures::Psnr(result.pixels, expected.pixels), 35.0);
 }
 
+// CMYK JPEG (Adobe's inverted samples) and TIFF that embed a CMYK profile (Ghostscript's SWOP
+// profile) are converted through it as lcms2's own tool converts them to sRGB (perceptual intent;
+// the sRGB profile is of version 4, whose perceptual intent maps the inks' darkest black to
+// black). The JPEG reaches that tool as the CMYK TIFF ImageMagick decodes it to. Without a
+// profile, the plain conversion holds, as ImageMagick makes it.
+TEST(ColourProfile, CmykThroughItsProfile) {
+    const fixtures::TempFolder folder;
+    const auto file = [&](const std::string& name) { return folder.File(name); };
+    const std::string srgb = "/usr/share/color/icc/ghostscript/srgb.icc";
+    const std::string cmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    ASSERT_TRUE(RunTool({"convert", "-seed", "9", "-size", "48x32", "plasma:red-green", "-depth",
+                         "8", "-type", "TrueColor", "-profile", srgb, file("source.tif")}));
+    struct Case {
+        const char* name;
+        bool profile;
+        double minimumPsnr;
+    };
+    const Case cases[] = {
+        {"profiled.jpg", true, 40.0},
+        {"profiled.tif", true, 40.0},
+        {"plain.jpg", false, 35.0},
+        {"plain.tif", false, 40.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> make{"convert", file("source.tif")};
+        if (c.profile) {
+            make.insert(make.end(), {"-profile", cmyk});
+        } else {
+            make.insert(make.end(), {"+profile", "*", "-colorspace", "CMYK"});
+        }
+        make.insert(make.end(), {"-depth", "8", "-quality", "98", file(c.name)});
+        ASSERT_TRUE(RunTool(make));
+        const std::string reference = file(std::string(c.name) + ".png");
+        if (c.profile) {
+            const std::string inks = file(std::string(c.name) + ".cmyk.tif");
+            const std::string converted = file(std::string(c.name) + ".srgb.tif");
+            ASSERT_TRUE(
+                RunTool({"convert", file(c.name), "-depth", "8", "-compress", "none", inks}));
+            ASSERT_TRUE(RunTool({"tificc", "-t", "0", "-o", "*sRGB", inks, converted}));
+            ASSERT_TRUE(RunTool({"convert", converted, "+profile", "*", "-depth", "8", "-type",
+                                 "TrueColor", reference}));
+        } else {
+            ASSERT_TRUE(RunTool({"convert", file(c.name), "-colorspace", "sRGB", "-depth", "8",
+                                 "-type", "TrueColor", reference}));
+        }
+        const DecodeResult result = DecodeFile(file(c.name), {});
+        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        EXPECT_TRUE(result.icc.empty());
+        const DecodeResult expected = DecodeFile(reference, {});
+        ASSERT_TRUE(expected.Ok());
+        EXPECT_GE(fixtures::Psnr(result.pixels, expected.pixels), c.minimumPsnr);
+    }
+}
+
 } // namespace
 } // namespace orv

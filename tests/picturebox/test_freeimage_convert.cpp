@@ -4,6 +4,7 @@
 #include "tests/picturebox/support/PictureFixtures.h"
 #include "tests/picturebox/support/TempFolder.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -80,8 +81,9 @@ TEST(FreeImageConvert, NarrowPicturesAndEveryKind) {
     }
 }
 
-// The TIFF fixtures carry tags libtiff does not know; its messages go to the module's last
-// message, not to the terminal.
+// libtiff's messages go to the module's last message, not to the terminal: FreeImage's, whose
+// reading of the fixture's EXIF tags makes libtiff complain of tags it does not know, and the
+// TIFF decoder's, for a file cut short.
 TEST(FreeImageMessages, LibraryMessagesAreCaptured) {
     const fixtures::TempFolder folder;
     const fixtures::WritableFormat* tiff = nullptr;
@@ -92,12 +94,25 @@ TEST(FreeImageMessages, LibraryMessagesAreCaptured) {
     }
     ASSERT_NE(tiff, nullptr);
     const std::string path = fixtures::WriteFixture(*tiff, folder.Path());
+    std::vector<uint8_t> cut = fixtures::ReadBytes(path);
+    cut.resize(cut.size() - 16);
+    const std::string cutPath = folder.File("cut.tif");
+    fixtures::WriteBytes(cutPath, cut);
     testing::internal::CaptureStderr();
-    const modFreeImage::DecodeResult result = modFreeImage::DecodeFile(path, {});
-    const std::string printed = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(result.Ok());
+    {
+        const modFreeImage::Session session;
+        modFreeImage::ClearLastMessage();
+        FIBITMAP* dib = FreeImage_Load(FIF_TIFF, path.c_str(), 0);
+        ASSERT_NE(dib, nullptr);
+        FreeImage_Unload(dib);
+    }
     EXPECT_NE(modFreeImage::LastMessage().find("tag"), std::string::npos)
         << modFreeImage::LastMessage();
+    const modFreeImage::DecodeResult result = modFreeImage::DecodeFile(path, {});
+    ASSERT_TRUE(result.Ok());
+    modFreeImage::DecodeFile(cutPath, {});
+    EXPECT_FALSE(modFreeImage::LastMessage().empty());
+    const std::string printed = testing::internal::GetCapturedStderr();
 #ifdef NDEBUG
     EXPECT_EQ(printed, "");
 #endif

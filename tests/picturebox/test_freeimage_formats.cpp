@@ -126,25 +126,29 @@ TEST(FreeImageFormats, HighDynamicRangePicturesOpenUpright) {
 }
 
 // A TIFF whose alpha is associated holds colours premultiplied by it; composed over the
-// background it must look as the same picture with straight alpha does.
+// background it must look as the same picture with straight alpha does, at 8 and 16 bits a
+// channel.
 TEST(FreeImageFormats, TiffWithAssociatedAlphaIsComposedLikeStraightAlpha) {
     const fixtures::TempFolder folder;
     const std::string source = folder.File("source.png");
-    ASSERT_TRUE(RunTool({"convert", "-size", "24x16", "-depth", "8",
+    ASSERT_TRUE(RunTool({"convert", "-size", "24x16", "-depth", "16",
                          "gradient:rgba(255,40,0,0.9)-rgba(0,80,255,0.2)", source}));
     DecodeOptions options;
     options.backColor = 0x00FFFFFF;
-    DecodeResult results[2];
-    const char* const kinds[] = {"associated", "unassociated"};
-    for (int i = 0; i < 2; ++i) {
-        const std::string file = folder.File(std::string(kinds[i]) + ".tif");
-        ASSERT_TRUE(
-            RunTool({"convert", source, "-define", std::string("tiff:alpha=") + kinds[i], file}));
-        options.forceType = FIF_TIFF;
-        results[i] = DecodeFile(file, options);
-        ASSERT_TRUE(results[i].Ok()) << results[i].errorDescription;
+    options.forceType = FIF_TIFF;
+    for (const char* depth : {"8", "16"}) {
+        SCOPED_TRACE(depth);
+        DecodeResult results[2];
+        const char* const kinds[] = {"associated", "unassociated"};
+        for (int i = 0; i < 2; ++i) {
+            const std::string file = folder.File(std::string(kinds[i]) + depth + ".tif");
+            ASSERT_TRUE(RunTool({"convert", source, "-depth", depth, "-define",
+                                 std::string("tiff:alpha=") + kinds[i], file}));
+            results[i] = DecodeFile(file, options);
+            ASSERT_TRUE(results[i].Ok()) << results[i].errorDescription;
+        }
+        EXPECT_GE(fixtures::Psnr(results[0].pixels, results[1].pixels), 45.0);
     }
-    EXPECT_GE(fixtures::Psnr(results[0].pixels, results[1].pixels), 45.0);
 }
 
 // Floating-point TIFF holds values from 0 to 1 as an 8-bit picture does from 0 to 255: shown

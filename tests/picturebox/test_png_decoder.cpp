@@ -3,6 +3,7 @@
 // for PNGs of every colour type made by ImageMagick; the profile and EXIF block kept; a file
 // that breaks off shows the rows read.
 
+#include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/PictureMetadata.h"
@@ -158,6 +159,28 @@ TEST_F(PngDecoder, TruncatedFileShowsTheRowsRead) {
     const DecodeResult header = DecodePng(std::vector<uint8_t>(whole.begin(), whole.begin() + 40));
     EXPECT_FALSE(header.Ok());
     EXPECT_EQ(header.errorCode, 170);
+}
+
+// A text chunk after the picture data whose length field claims 800 MB (a fuzzing finding: libpng
+// allocated that much before finding the file short) leaves the picture whole; the decoders now
+// stop before such a chunk, without the allocation.
+TEST_F(PngDecoder, AChunkClaimingMoreThanTheFileHoldsAfterThePicture) {
+    ASSERT_TRUE(RunTool({"convert", "-seed", "5", "-size", "24x16", "plasma:fractal", "-depth", "8",
+                         "PNG24:" + File("whole.png")}));
+    const std::vector<uint8_t> whole = fixtures::ReadBytes(File("whole.png"));
+    const DecodeResult expected = DecodePng(whole);
+    ASSERT_TRUE(expected.Ok());
+    // The chunk goes before IEND, its last 12 bytes.
+    std::vector<uint8_t> bytes(whole.begin(), whole.end() - 12);
+    const uint8_t chunk[] = {0x32, 0x00, 0x00, 0x25, 't', 'E', 'X', 't', 'd', 'a', 't', 'e'};
+    bytes.insert(bytes.end(), std::begin(chunk), std::end(chunk));
+    const DecodeResult result = DecodePng(bytes);
+    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels));
+    EXPECT_EQ(format::PngReadableSize(bytes.data(), bytes.size()), whole.size() - 12);
+    EXPECT_EQ(format::PngReadableSize(whole.data(), whole.size()), whole.size());
+    // A cut inside the picture data leaves the data to the decoders.
+    EXPECT_EQ(format::PngReadableSize(whole.data(), whole.size() / 2), whole.size() / 2);
 }
 
 } // namespace

@@ -251,6 +251,9 @@ TEST_F(DecoderProcessTest, CodecDecodersWorkConfined) {
         {"photo.jxl", {"cjxl", source}},
         {"v5header.bmp", {"convert", source}},
         {"photo.jpg", {"convert", source}},
+        {"photo.tif", {"convert", source, "-compress", "lzw"}},
+        {"cmyk.tif", {"convert", source, "-colorspace", "CMYK", "-compress", "zip"}},
+        {"tiled.tif", {"convert", source, "-define", "tiff:tile-geometry=64x64"}},
     };
     for (const auto& c : cases) {
         const std::string file = m_folder.File(c.file);
