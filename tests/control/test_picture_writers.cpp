@@ -204,5 +204,17 @@ TEST(PictureWriters, TiffStripsCompressedOnSeveralThreadsMakeTheSameFile) {
     }
 }
 
+TEST(PictureWriters, APngWithABrokenColourProfileIsSavedWithoutIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage picture = Pattern(9, 7);
+    PictureMetadata metadata;
+    metadata.icc = QByteArray("not a colour profile");
+    const QString path = dir.filePath(QStringLiteral("profile.png"));
+    ASSERT_TRUE(PictureSaver().Save(picture, path, 0, -1, &metadata).ok);
+    EXPECT_FALSE(ReadAll(path).contains("iCCP"));
+    EXPECT_EQ(MagickRead(path, dir.filePath(QStringLiteral("read.rgb")), picture.size()), picture);
+}
+
 } // namespace
 } // namespace orv
