@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -314,6 +315,50 @@ TEST_F(ConvertProgram, ABatchGoesOnAfterACorruptFileAndCountsFailures) {
         QImage inverted = Decode(second);
         inverted.invertPixels();
         EXPECT_EQ(Rgb(Decode(folder + QStringLiteral("/second.tif"))), Rgb(inverted));
+    }
+}
+
+TEST_F(ConvertProgram, ABatchOnSeveralThreadsWritesTheFilesOfOneThread) {
+    // Inputs of several formats, each a different picture, so that a mix-up shows.
+    QStringList inputs;
+    const char* suffixes[] = {"png", "bmp", "tif", "jpg", "png", "bmp", "tif"};
+    for (int i = 0; i < 7; ++i) {
+        const QString path =
+            Path(QStringLiteral("pic%1.%2").arg(i).arg(QLatin1String(suffixes[i])));
+        Picture picture = Fixture().scaled(23 + 5 * i, 17 + 3 * i);
+        if (i % 2 == 1) {
+            picture = picture.mirrored(true, false);
+        }
+        ASSERT_TRUE(Save(picture, path));
+        inputs << path;
+    }
+    for (const char* format : {"jpg", "png", "tif", "webp"}) {
+        SCOPED_TRACE(format);
+        QMap<QString, QByteArray> first;
+        for (const char* threads : {"1", "2", "3"}) {
+            SCOPED_TRACE(threads);
+            const QString folder =
+                Path(QStringLiteral("out%1%2").arg(QLatin1String(format), QLatin1String(threads)));
+            const RunResult run = RunConvert(
+                QStringList(inputs)
+                << QStringLiteral("--filter") << QStringLiteral("sharpen")
+                << QStringLiteral("--fit") << QStringLiteral("20x20") << QStringLiteral("--threads")
+                << QLatin1String(threads) << QStringLiteral("-d") << folder
+                << QStringLiteral("--format") << QLatin1String(format));
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+            QMap<QString, QByteArray> files;
+            for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+                QFile file(folder + QLatin1Char('/') + name);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                files[name] = file.readAll();
+            }
+            EXPECT_EQ(files.size(), inputs.size());
+            if (first.isEmpty()) {
+                first = files;
+            } else {
+                EXPECT_EQ(files, first);
+            }
+        }
     }
 }
 
