@@ -2,6 +2,7 @@
 
 #include "common/Format.h"
 #include "common/core/OrvError.h"
+#include "convert/ScaledLoad.h"
 #include "convert/Steps.h"
 #include "picturebox/control/PictureEditor.h"
 #include "picturebox/control/PictureLoad.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -204,7 +206,14 @@ BatchRunner::Outcome BatchRunner::ProcessFile(const QString& input, const QStrin
     document.SetDecoder(decoder);
     auto start = std::chrono::steady_clock::now();
     int32_t usedFormat = -1;
-    if (!LoadLikeControl(document, input, usedFormat)) {
+    std::optional<Step> scaledFirst;
+    const bool loaded =
+        m_options.fast && !m_options.steps.empty()
+            ? LoadForFirstStep(document, input, m_options.steps.front(),
+                               decoder != nullptr ? *decoder : sandbox::SharedDecoder(), usedFormat,
+                               scaledFirst)
+            : LoadLikeControl(document, input, usedFormat);
+    if (!loaded) {
         outcome.code = kExitLoad;
         outcome.err = ErrorLine(input, document.LastErrorDescription(), document.LastErrorCode());
         return outcome;
@@ -235,7 +244,8 @@ BatchRunner::Outcome BatchRunner::ProcessFile(const QString& input, const QStrin
         editor.SetProgress(std::move(progress));
     }
     const QString webSafe = m_appFolder + QStringLiteral("PAL/216ie.pal");
-    for (const Step& step : m_options.steps) {
+    for (size_t i = 0; i < m_options.steps.size(); ++i) {
+        const Step& step = i == 0 && scaledFirst ? *scaledFirst : m_options.steps[i];
         start = std::chrono::steady_clock::now();
         try {
             ApplyStep(editor, document, step, webSafe);
