@@ -136,11 +136,12 @@ TEST(PictureWriters, EachWriterWritesFreeImagesFileAndImageMagickReadsThePixels)
         bool lossless;
     };
     const Case cases[] = {
-        {"q85.jpg", FIF_JPEG, 85, false},   {"default.jpg", FIF_JPEG, 0, false},
-        {"q100.jpg", FIF_JPEG, 100, false}, {"default.png", FIF_PNG, 0, true},
-        {"level5.png", FIF_PNG, 85, true},  {"level9.png", FIF_PNG, 9, true},
-        {"default.tif", FIF_TIFF, 0, true}, {"lzw.tif", FIF_TIFF, TIFF_LZW, true},
-        {"q85.webp", FIF_WEBP, 85, false},  {"default.webp", FIF_WEBP, 0, false},
+        {"q85.jpg", FIF_JPEG, 85, false},     {"default.jpg", FIF_JPEG, 0, false},
+        {"q100.jpg", FIF_JPEG, 100, false},   {"default.png", FIF_PNG, 0, true},
+        {"level5.png", FIF_PNG, 85, true},    {"level9.png", FIF_PNG, 9, true},
+        {"default.tif", FIF_TIFF, 0, true},   {"lzw.tif", FIF_TIFF, TIFF_LZW, true},
+        {"q85.tif", FIF_TIFF, 85, true},      {"q85.webp", FIF_WEBP, 85, false},
+        {"default.webp", FIF_WEBP, 0, false},
     };
     // An odd size, so that rows and blocks end part-way; the wide one has one row a strip.
     for (const QSize size : {QSize(37, 21), QSize(3000, 30)}) {
