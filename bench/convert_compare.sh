@@ -8,9 +8,20 @@
 #   whole   - wall time of the whole process, TIFF in and TIFF out for both tools;
 #   op-only - ours: the operation's own duration from --time; a peer: its wall time minus its
 #             plain load-and-save time for the same files, measured in the same run.
+# FORMATS (default "tif") lists the output formats of the table: tif (LZW with prediction), png,
+# jpg (quality 85); every tool writes the same one.
+#
+# The batch case (PARTS holds "batch"): BATCH_FILES (default 200) JPEGs of 4000 x 3000 fitted into
+# 1920 x 1080 and written as JPEG q85, files per second and peak memory (the largest resident set
+# of any one process, from GNU time): orvconvert --fast with -d on both cores, `vips thumbnail`
+# run by GNU parallel on both cores, and ImageMagick's mogrify (one process, its own threads,
+# with the jpeg:size hint that lets libjpeg shrink on load as the others do). Alternating runs,
+# RUNS of each.
+#
 # Nothing is installed; a tool that is missing (or an ImageMagick stand-in) is left out.
 #
 # Usage: bench/convert_compare.sh [BUILD_DIR]   (default build; orvconvert in BUILD_DIR/bin)
+#        PARTS="ops batch" (default) runs both parts; FORMATS="tif png jpg" all three tables.
 set -euo pipefail
 set -f # the peers' option suffixes hold brackets; nothing here is a file pattern
 
@@ -18,6 +29,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 orv=$build/bin/orvconvert
 runs=${RUNS:-5}
+parts=${PARTS:-ops batch}
+formats=${FORMATS:-tif}
+batchFiles=${BATCH_FILES:-200}
 [[ -x $orv ]] || { echo "no orvconvert at $orv (build the orvconvert target first)" >&2; exit 1; }
 
 have_vips=0
@@ -65,10 +79,16 @@ ops=(
 printf '3 3 1 0\n0 -1 0\n-1 5 -1\n0 -1 0\n' >"$work/sharpen.mat"
 printf '3 3 9 0\n1 1 1\n1 1 1\n1 1 1\n' >"$work/mean.mat"
 
-out=$work/out.tif
-# Every tool writes the same kind of TIFF as ours: LZW with horizontal prediction.
-vipsOut="$out[compression=lzw,predictor=horizontal]"
-magickOut=(-compress LZW -define tiff:predictor=2 "$out")
+# Every tool writes the same kind of file as ours: TIFF with LZW and horizontal prediction, PNG
+# (zlib's default level), JPEG quality 85.
+ops_table() {
+local fmt=$1 out=$work/out.$1 vipsOut magickOut
+case $fmt in
+tif) vipsOut="$out[compression=lzw,predictor=horizontal]"; magickOut=(-compress LZW -define tiff:predictor=2 "$out") ;;
+png) vipsOut="$out"; magickOut=("$out") ;;
+jpg) vipsOut="$out[Q=85]"; magickOut=(-quality 85 "$out") ;;
+esac
+echo "output: $fmt"
 printf '%-18s %10s %10s %10s %10s %10s %10s\n' operation "ours s" "ours op s" "vips whole" "vips op" \
     "magick whole" "magick op"
 for entry in "${ops[@]}"; do
@@ -77,7 +97,7 @@ for entry in "${ops[@]}"; do
     for ((i = 0; i < runs; i++)); do
         start=$(now)
         # shellcheck disable=SC2086
-        timing=$("$orv" "$input" $ours --time --overwrite -o "$out" 2>/dev/null || true)
+        timing=$("$orv" "$input" $ours --time --overwrite --quality 85 -o "$out" 2>/dev/null || true)
         end=$(now)
         ourWall+=("$(echo "$end - $start" | bc -l)")
         step=${ours%% *}
@@ -112,5 +132,66 @@ for entry in "${ops[@]}"; do
     if [[ $mw != - ]]; then printf '  ratio magick whole %s op %s' "$(ratio "$ow" "$mw")" "$(ratio "$oo" "$mo")"; fi
     printf '\n'
 done
+}
+if [[ " $parts " == *" ops "* ]]; then
+    for fmt in $formats; do ops_table "$fmt"; done
+fi
+
+batch() {
+    local in=$work/batch-in one=$work/one.jpg
+    mkdir -p "$in"
+    "$orv" "$root/data/samples/sample.jpg" --resample 4000x3000 --quality 90 -o "$one"
+    local -a files=()
+    for ((i = 0; i < batchFiles; i++)); do
+        cp "$one" "$in/p$i.jpg"
+        files+=("$in/p$i.jpg")
+    done
+    # Wall time and the largest resident set (KB) of one run, with output folder $2.
+    measure() {
+        local out=$1
+        shift
+        rm -rf "$out"
+        mkdir -p "$out"
+        local start end
+        start=$(now)
+        /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 || true
+        end=$(now)
+        echo "$(echo "$end - $start" | bc -l) $(tail -1 "$work/rss")"
+    }
+    local -a ourT=() ourM=() vipsT=() vipsM=() magickT=() magickM=()
+    local r
+    for ((i = 0; i < runs; i++)); do
+        read -r t m < <(measure "$work/b-ours" "$orv" "${files[@]}" --fast --fit 1920x1080 \
+            --quality 85 --threads 2 --overwrite -d "$work/b-ours" --format jpg)
+        ourT+=("$t") ourM+=("$m")
+        if ((have_vips)) && command -v parallel >/dev/null 2>&1; then
+            read -r t m < <(measure "$work/b-vips" parallel -j 2 vips thumbnail {} \
+                "$work/b-vips/{/.}.jpg[Q=85]" 1920 --height 1080 ::: "${files[@]}")
+            vipsT+=("$t") vipsM+=("$m")
+        fi
+        if ((have_magick)) && command -v mogrify >/dev/null 2>&1; then
+            read -r t m < <(measure "$work/b-magick" mogrify -path "$work/b-magick" -format jpg \
+                -define jpeg:size=3840x2160 -resize 1920x1080 -quality 85 "${files[@]}")
+            magickT+=("$t") magickM+=("$m")
+        fi
+    done
+    printf '%-28s %10s %10s %12s %14s\n' "batch of $batchFiles" "median s" "files/s" "peak RSS MB" "ratio ours/x"
+    local ot
+    ot=$(printf '%s\n' "${ourT[@]}" | median)
+    row() {
+        local name=$1 times=$2 mems=$3 t m
+        t=$(tr ' ' '\n' <<<"$times" | median)
+        m=$(tr ' ' '\n' <<<"$mems" | sort -g | tail -1)
+        printf '%-28s %10.2f %10.2f %12.0f %14s\n' "$name" "$t" "$(echo "$batchFiles / $t" | bc -l)" \
+            "$(echo "$m / 1024" | bc -l)" "$(ratio "$t" "$ot" | awk '{print $1}')"
+    }
+    row "orvconvert --fast -d" "${ourT[*]}" "${ourM[*]}"
+    ((${#vipsT[@]})) && row "vips thumbnail, parallel -j2" "${vipsT[*]}" "${vipsM[*]}"
+    ((${#magickT[@]})) && row "mogrify" "${magickT[*]}" "${magickM[*]}"
+    echo "ratio column: the tool's time / ours (above 1: ours is faster); peak RSS: the largest of any one process over the runs"
+}
+if [[ " $parts " == *" batch "* ]]; then
+    batch
+fi
 ((have_vips)) || echo "vips is not installed: its columns are empty"
 ((have_magick)) || echo "ImageMagick is not installed: its columns are empty"

@@ -3,12 +3,14 @@
 #include "common/Files.h"
 #include "common/Format.h"
 #include "common/core/OrvError.h"
+#include "convert/ScaledLoad.h"
 #include "convert/Steps.h"
 #include "picturebox/control/PictureEditor.h"
 #include "picturebox/control/PictureLoad.h"
 #include "picturebox/control/PictureSaver.h"
 #include "picturebox/format/FormatRegistry.h"
 #include "picturebox/format/modFreeImage.h"
+#include "picturebox/sandbox/DecoderProcess.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -100,8 +103,8 @@ int BatchRunner::Run() {
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     const int threads = m_options.threads > 0 ? m_options.threads : cores;
     if (!m_options.output.isEmpty()) {
-        const Outcome outcome =
-            ProcessFile(m_options.inputs.first(), m_options.output, threads, m_io.terminal);
+        const Outcome outcome = ProcessFile(m_options.inputs.first(), m_options.output, threads,
+                                            m_io.terminal, nullptr);
         ClearStatus();
         m_io.out(outcome.out);
         m_io.err(outcome.err);
@@ -109,14 +112,21 @@ int BatchRunner::Run() {
     }
 
     MakeFolders(m_options.folder);
-    // Pictures run in parallel; a single picture gets the threads for its filter passes instead.
+    // Pictures run in parallel, each worker with a decoder process of its own (with the shared
+    // decoder's limits), so that N pictures are decoded at once; a single picture gets the
+    // threads for its filter passes and its encoding instead.
     const int workers = std::min(threads, total);
     const int32_t editorThreads = total == 1 ? threads : 1;
+    std::vector<std::unique_ptr<sandbox::DecoderProcess>> decoders;
+    for (int i = 0; i < workers; ++i) {
+        decoders.push_back(std::make_unique<sandbox::DecoderProcess>(
+            std::string(), sandbox::SharedDecoder().Limits()));
+    }
     std::vector<Outcome> outcomes(static_cast<size_t>(total));
     std::atomic<int> next{0};
     std::mutex report;
     int done = 0;
-    const auto work = [&] {
+    const auto work = [&](sandbox::DecoderProcess* decoder) {
         for (int i = next++; i < total; i = next++) {
             const QString& input = m_options.inputs[i];
             {
@@ -124,7 +134,7 @@ int BatchRunner::Run() {
                 ShowBar(done, total, input);
             }
             Outcome outcome =
-                ProcessFile(input, OutputPathFor(m_options, input), editorThreads, false);
+                ProcessFile(input, OutputPathFor(m_options, input), editorThreads, false, decoder);
             const std::lock_guard lock(report);
             ++done;
             ClearStatus();
@@ -136,9 +146,9 @@ int BatchRunner::Run() {
     };
     std::vector<std::thread> pool;
     for (int i = 1; i < workers; ++i) {
-        pool.emplace_back(work);
+        pool.emplace_back(work, decoders[static_cast<size_t>(i)].get());
     }
-    work();
+    work(decoders.front().get());
     for (std::thread& thread : pool) {
         thread.join();
     }
@@ -183,8 +193,8 @@ int BatchRunner::RunInfo() {
 }
 
 BatchRunner::Outcome BatchRunner::ProcessFile(const QString& input, const QString& output,
-                                              int32_t editorThreads,
-                                              bool showEngineProgress) const {
+                                              int32_t editorThreads, bool showEngineProgress,
+                                              sandbox::DecoderProcess* decoder) const {
     Outcome outcome;
     // Checked before the load to spare the work, and again before the save, since another
     // input of the batch may have produced the same output meanwhile.
@@ -193,9 +203,17 @@ BatchRunner::Outcome BatchRunner::ProcessFile(const QString& input, const QStrin
     }
 
     PictureDocument document;
+    document.SetDecoder(decoder);
     auto start = std::chrono::steady_clock::now();
     int32_t usedFormat = -1;
-    if (!LoadLikeControl(document, input, usedFormat)) {
+    std::optional<Step> scaledFirst;
+    const bool loaded =
+        m_options.fast && !m_options.steps.empty()
+            ? LoadForFirstStep(document, input, m_options.steps.front(),
+                               decoder != nullptr ? *decoder : sandbox::SharedDecoder(), usedFormat,
+                               scaledFirst)
+            : LoadLikeControl(document, input, usedFormat);
+    if (!loaded) {
         outcome.code = kExitLoad;
         outcome.err = ErrorLine(input, document.LastErrorDescription(), document.LastErrorCode());
         return outcome;
@@ -226,7 +244,8 @@ BatchRunner::Outcome BatchRunner::ProcessFile(const QString& input, const QStrin
         editor.SetProgress(std::move(progress));
     }
     const QString webSafe = m_appFolder + QStringLiteral("PAL/216ie.pal");
-    for (const Step& step : m_options.steps) {
+    for (size_t i = 0; i < m_options.steps.size(); ++i) {
+        const Step& step = i == 0 && scaledFirst ? *scaledFirst : m_options.steps[i];
         start = std::chrono::steady_clock::now();
         try {
             ApplyStep(editor, document, step, webSafe);
@@ -258,8 +277,10 @@ BatchRunner::Outcome BatchRunner::ProcessFile(const QString& input, const QStrin
     if (RefuseExisting(output, outcome)) {
         return outcome;
     }
+    PictureSaver saver;
+    saver.SetThreads(editorThreads);
     const SaveResult saved =
-        PictureSaver().Save(document.Source(), output, quality, -1, &document.Metadata());
+        saver.Save(document.Source(), output, quality, -1, &document.Metadata());
     if (!saved.ok) {
         outcome.code = kExitSave;
         outcome.err += ErrorLine(output, saved.errorDescription, saved.errorCode);

@@ -9,6 +9,10 @@
 #include <QString>
 #include <functional>
 
+namespace orv::sandbox {
+class DecoderProcess;
+}
+
 namespace orv::convert {
 
 struct RunnerIo {
@@ -33,8 +37,10 @@ private:
     struct Outcome;
 
     int RunInfo();
+    // decoder: the decoder process of the worker; null for the shared one. editorThreads is
+    // also the threads of the encoding.
     Outcome ProcessFile(const QString& input, const QString& output, int32_t editorThreads,
-                        bool showEngineProgress) const;
+                        bool showEngineProgress, sandbox::DecoderProcess* decoder) const;
     // True, with the error in outcome, when output exists and may not be replaced.
     bool RefuseExisting(const QString& output, Outcome& outcome) const;
     void ShowBar(int done, int total, const QString& current);

@@ -189,6 +189,9 @@ bool Parser::ParseOne(const QString& arg) {
     if (m_option == QLatin1String("--time")) {
         return flag(m_options.time);
     }
+    if (m_option == QLatin1String("--fast")) {
+        return flag(m_options.fast);
+    }
     if (m_option == QLatin1String("-o") || m_option == QLatin1String("-d") ||
         m_option == QLatin1String("--format")) {
         const std::optional<QString> value = Required();
@@ -473,8 +476,13 @@ QString HelpText() {
         "  --format EXT           with -d: save in this format (extension), not the input's\n"
         "  --overwrite            replace existing output files (never done otherwise)\n"
         "  --quality Q            JPEG quality 1..100 (default 85)\n"
-        "  --threads N            pictures processed in parallel with -d (default: number of\n"
-        "                         cores); with -o, threads for the filter passes\n"
+        "  --threads N            pictures processed in parallel with -d, each decoded by a\n"
+        "                         process of its own (default: number of cores); with -o,\n"
+        "                         threads for the filter passes and the TIFF encoding\n"
+        "  --fast                 when the first operation is --fit or --resample, decode a\n"
+        "                         JPEG at 1/2, 1/4 or 1/8 of its size when that is still at\n"
+        "                         least the size it is scaled to (same output size, pixels\n"
+        "                         not identical to the full decode's)\n"
         "  --info                 print one line per input: path, format key, width x height,\n"
         "                         file size, frames (of an animation; 1 for a still\n"
         "                         picture); takes no output or operations\n"

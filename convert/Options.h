@@ -53,6 +53,8 @@ struct Options {
     bool info = false;
     bool overwrite = false;
     bool time = false;
+    // A first --fit or --resample starts from a reduced decode (ScaledLoad.h).
+    bool fast = false;
     QStringList inputs;
     QString output; // -o
     QString folder; // -d

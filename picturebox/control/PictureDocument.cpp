@@ -84,6 +84,10 @@ void PictureDocument::SetLastError(int32_t code, const QString& description, int
     m_lastErrorFlag = flag;
 }
 
+sandbox::DecoderProcess& PictureDocument::Decoder() const {
+    return m_decoder != nullptr ? *m_decoder : sandbox::SharedDecoder();
+}
+
 modFreeImage::DecodeOptions PictureDocument::DecodeOptionsFor(int32_t forceType) const {
     modFreeImage::DecodeOptions options;
     options.forceType = forceType;
@@ -98,10 +102,10 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
                                         int32_t& usedFormat) {
     try {
         // Decoded in the decoder process: a file that crashes or hangs it is an error here.
-        return InstallDecoded(path,
-                              sandbox::SharedDecoder().DecodeFile(
-                                  PathToLocalName(path).toStdString(), DecodeOptionsFor(forceType)),
-                              usedFormat);
+        return InstallDecoded(
+            path,
+            Decoder().DecodeFile(PathToLocalName(path).toStdString(), DecodeOptionsFor(forceType)),
+            usedFormat);
     } catch (const std::exception&) {
         SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
                      modFreeImage::kFlagCritical);
@@ -196,8 +200,8 @@ void PictureDocument::AwaitFullPicture() {
     }
     if (!full) {
         try {
-            full = sandbox::SharedDecoder().DecodeFile(
-                QFile::encodeName(m_currentFile).toStdString(), m_firstFrame->fullOptions);
+            full = Decoder().DecodeFile(PathToLocalName(m_currentFile).toStdString(),
+                                        m_firstFrame->fullOptions);
         } catch (const std::exception&) {
             full.emplace();
             full->errorCode = modFreeImage::kErrUnknown;
@@ -245,7 +249,7 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
     options.backColor = BackColorRgb;
     modFreeImage::DecodeResult result;
     try {
-        result = sandbox::SharedDecoder().DecodeFile(PathToLocalName(path).toStdString(), options);
+        result = Decoder().DecodeFile(PathToLocalName(path).toStdString(), options);
     } catch (const std::exception&) {
         result.errorCode = modFreeImage::kErrUnknown;
     }

@@ -16,6 +16,10 @@
 
 namespace orv {
 
+namespace sandbox {
+class DecoderProcess;
+}
+
 // Run-time error numbers of the system picture loader.
 inline constexpr int32_t kErrFileNotFound = 53;
 inline constexpr int32_t kErrInvalidPicture = 481;
@@ -63,6 +67,10 @@ public:
     // The commit step: the source becomes a plain RGB32 picture that shares nothing with
     // pictures handed out before. Leaves the picture in place when the copy cannot be made.
     void Commit();
+
+    // The decoder process this document's loads go to; the shared one unless a caller that loads
+    // several pictures at once (the batch tool) gives each document one of its own.
+    void SetDecoder(sandbox::DecoderProcess* decoder) { m_decoder = decoder; }
 
     const QString& CurrentFile() const { return m_currentFile; }
     void SetCurrentFile(const QString& path) { m_currentFile = path; }
@@ -129,6 +137,7 @@ public:
 
 private:
     void Loaded(int32_t format, bool hadTransparency, PictureMetadata metadata);
+    sandbox::DecoderProcess& Decoder() const;
 
     struct FirstFrame {
         Picture frame;
@@ -149,6 +158,7 @@ private:
     int32_t m_lastErrorCode = 0;
     QString m_lastErrorDescription;
     int32_t m_lastErrorFlag = 0;
+    sandbox::DecoderProcess* m_decoder = nullptr;
 };
 
 } // namespace orv

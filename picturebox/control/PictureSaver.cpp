@@ -4,6 +4,7 @@
 #include "common/core/RegularFile.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
+#include "picturebox/format/PictureWriters.h"
 #include "picturebox/format/PngExifChunk.h"
 #include "picturebox/format/TiffExifDirectory.h"
 #include "picturebox/imaging/PointOpsKernels.h"
@@ -11,6 +12,7 @@
 
 #include <FreeImage.h>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -22,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orv {
@@ -49,13 +52,17 @@ QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The picture's pixels as blue, green, red and an unused byte each, as every writer reads them.
+QImage PlainPicture(const Picture& picture) {
+    return picture.format() == QImage::Format_RGB32 ? QImage(picture)
+                                                    : picture.convertToFormat(QImage::Format_RGB32);
+}
+
 // A 24-bit FreeImage image with the picture's pixels, the fourth byte dropped. FreeImage keeps
 // its rows bottom-up, the picture top-down, so picture row y becomes FreeImage scan line
 // height - 1 - y.
 FreeImagePtr ImageFromPicture(const Picture& picture) {
-    const QImage plain = picture.format() == QImage::Format_RGB32
-                             ? picture
-                             : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage plain = PlainPicture(picture);
     const int width = plain.width();
     const int height = plain.height();
     FreeImagePtr image(FreeImage_Allocate(width, height, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
@@ -83,9 +90,7 @@ constexpr int32_t kFifWbmp = 19;
 // viewer's own (imaging::GreyLevel). The ramp runs from black to white, or from white to black
 // for Netpbm's bitmaps, whose writer stores the bits as they are and whose set bit is black.
 FreeImagePtr GreyImageFromPicture(const Picture& picture, unsigned bits, bool whiteFirst) {
-    const QImage plain = picture.format() == QImage::Format_RGB32
-                             ? picture
-                             : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage plain = PlainPicture(picture);
     const int width = plain.width();
     const int height = plain.height();
     FreeImagePtr image(FreeImage_Allocate(width, height, static_cast<int>(bits)));
@@ -482,6 +487,81 @@ long DLL_CALLCONV TellProc(fi_handle handle) {
     return static_cast<long>(::lseek(replacement.Descriptor(), 0, SEEK_CUR));
 }
 
+// The saver's own writers reach the file through the same output as FreeImage's writer.
+class OutputTarget final : public format::WriteTarget {
+public:
+    explicit OutputTarget(Output& output) : m_output(output) {}
+
+    bool Write(const void* data, size_t size) override {
+        return m_output.png ? m_output.png->Write(static_cast<const char*>(data), size)
+                            : m_output.file.Write(data, size);
+    }
+    bool Seek(uint64_t offset) override {
+        return Checked(::lseek(Fd(), static_cast<off_t>(offset), SEEK_SET));
+    }
+    bool SeekToEnd() override { return Checked(::lseek(Fd(), 0, SEEK_END)); }
+    uint64_t Position() override {
+        const off_t at = ::lseek(Fd(), 0, SEEK_CUR);
+        return at < 0 ? 0 : static_cast<uint64_t>(at);
+    }
+    uint64_t Size() override {
+        struct stat info {};
+        return ::fstat(Fd(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    }
+    size_t Read(void* data, size_t size) override {
+        const ssize_t got = ::read(Fd(), data, size);
+        if (got < 0) {
+            m_output.file.Fail(errno);
+            return 0;
+        }
+        return static_cast<size_t>(got);
+    }
+
+private:
+    int Fd() const { return m_output.file.Descriptor(); }
+    bool Checked(off_t result) {
+        if (result < 0) {
+            m_output.file.Fail(errno);
+            return false;
+        }
+        return true;
+    }
+    Output& m_output;
+};
+
+// Writes the picture with the saver's own writer for the format.
+bool WriteDirect(format::DirectWriter writer, const Picture& picture, int32_t flags,
+                 const PictureMetadata* metadata, int threads, Output& output) {
+    format::WriterMetadata blocks;
+    if (metadata != nullptr) {
+        // PNG and TIFF files get the EXIF block from the saver, after the writer.
+        if (writer == format::DirectWriter::Jpeg || writer == format::DirectWriter::Webp) {
+            blocks.exif = metadata->exif;
+        }
+        blocks.icc = metadata->icc;
+        blocks.xmp = metadata->xmp;
+        // FreeImage's TIFF and WebP writers leave the comment out.
+        if (writer == format::DirectWriter::Jpeg || writer == format::DirectWriter::Png) {
+            blocks.comment = metadata->comment;
+        }
+    }
+    const QImage plain = PlainPicture(picture);
+    OutputTarget target(output);
+    switch (writer) {
+    case format::DirectWriter::Jpeg:
+        return format::WriteJpeg(plain, flags, blocks, target);
+    case format::DirectWriter::Png:
+        return format::WritePng(plain, flags, blocks, target);
+    case format::DirectWriter::Tiff:
+        return format::WriteTiff(plain, blocks, threads, target);
+    case format::DirectWriter::Webp:
+        return format::WriteWebp(plain, flags, blocks, target);
+    case format::DirectWriter::None:
+        break;
+    }
+    return false;
+}
+
 // Adds the EXIF block's tags to the TIFF file FreeImage has just written. A block that does
 // not hold together is left out and the file stays as written; a failed write fails the save.
 void AddExifToTiff(Replacement& file, const std::string& exif) {
@@ -533,7 +613,8 @@ SaveResult Written(Replacement& replacement, bool encoderOk, int32_t format) {
 
 PictureSaver::PictureSaver()
     : m_write([](int fd, const void* data, size_t size) { return ::write(fd, data, size); }),
-      m_number([] { return QRandomGenerator::global()->generate(); }) {}
+      m_number([] { return QRandomGenerator::global()->generate(); }),
+      m_threads(std::max(1, static_cast<int>(std::thread::hardware_concurrency()))) {}
 
 int32_t PictureSaver::FormatFor(const QString& path, int32_t fifType) {
     if (fifType != -1) {
@@ -557,13 +638,17 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
                        modFreeImage::kFlagWarning, format);
     }
     try {
-        FreeImagePtr image = ImageForFormat(picture, format);
-        if (!image) {
+        const format::DirectWriter direct = format::DirectWriterFor(format, quality);
+        FreeImagePtr image;
+        if (direct == format::DirectWriter::None) {
+            image = ImageForFormat(picture, format);
+        }
+        if (direct == format::DirectWriter::None && !image) {
             return Failure(modFreeImage::kErrConvertBitmap,
                            QString::fromLatin1(modFreeImage::kTextConvertBitmap),
                            modFreeImage::kFlagWarning, format);
         }
-        if (metadata != nullptr) {
+        if (image && metadata != nullptr) {
             AttachMetadata(image.get(), *metadata);
         }
         Replacement replacement(path, m_write, m_number);
@@ -571,7 +656,8 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
         if (!replacement.Begin(failure, format)) {
             return failure;
         }
-        // FreeImage writes EXIF into JPEG files only; PNG and TIFF files get it here.
+        // The JPEG and WebP writers put the EXIF block in themselves; PNG and TIFF files get it
+        // here.
         const std::string exif = metadata != nullptr ? metadata->exif.toStdString() : std::string();
         Output output{replacement, std::nullopt};
         if (format == FIF_PNG && !exif.empty()) {
@@ -580,10 +666,15 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
                                    return replacement.Write(data, size);
                                });
         }
-        FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
-        bool encoded = FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), image.get(),
-                                              &io, static_cast<fi_handle>(&output), quality) != 0;
-        image.reset();
+        bool encoded = false;
+        if (image) {
+            FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+            encoded = FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), image.get(),
+                                             &io, static_cast<fi_handle>(&output), quality) != 0;
+            image.reset();
+        } else {
+            encoded = WriteDirect(direct, picture, quality, metadata, m_threads, output);
+        }
         if (encoded && output.png) {
             encoded = output.png->Finish();
         }

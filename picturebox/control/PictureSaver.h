@@ -1,11 +1,12 @@
 #pragma once
-// Writes a picture to a file through FreeImage, without any window, so that the control and the
-// batch tool save with the same code. The picture is written at its natural size as 24 bits a
-// pixel. The file is first written to a new temporary file in the target's folder, created
-// exclusively and written through its own descriptor; every write, the sync and the close are
-// checked, and only when all of them succeeded is it renamed over the target. So a failed,
-// full-disk or interrupted save leaves an existing file byte for byte as it was; a replaced
-// file keeps its permission bits and, where the saver may set it, its owner.
+// Writes a picture to a file, without any window, so that the control and the batch tool save
+// with the same code: JPEG, PNG, TIFF and WebP with the saver's own writers straight from the
+// picture's rows (format/PictureWriters.h), the other formats through FreeImage. The picture is
+// written at its natural size as 24 bits a pixel. The file is first written to a new temporary file
+// in the target's folder, created exclusively and written through its own descriptor; every write,
+// the sync and the close are checked, and only when all of them succeeded is it renamed over the
+// target. So a failed, full-disk or interrupted save leaves an existing file byte for byte as it
+// was; a replaced file keeps its permission bits and, where the saver may set it, its owner.
 
 #include "picturebox/control/Picture.h"
 
@@ -77,6 +78,8 @@ public:
     SaveResult CopyFile(const QString& source, const QString& path, int32_t format) const;
 
     void SetWriteBytes(WriteBytes write) { m_write = std::move(write); }
+    // How many threads one save may use (the TIFF writer's strips); all cores by default.
+    void SetThreads(int threads) { m_threads = threads; }
     void SetTemporaryNumber(TemporaryNumber number) { m_number = std::move(number); }
 
     // Makes SIGINT, SIGTERM and SIGHUP remove a temporary file that is being written before
@@ -86,6 +89,7 @@ public:
 private:
     WriteBytes m_write;
     TemporaryNumber m_number;
+    int m_threads;
 };
 
 } // namespace orv

@@ -298,7 +298,8 @@ struct FullDisk {
 TEST_F(PictureSave, AFullDiskAtAnyWriteLeavesTheOriginalByteIdenticalAndNoTemporaryFile) {
     // Each format fails at its first write and at its last one (which FreeImage itself does
     // not check when it ends a file).
-    for (const char* name : {"precious.png", "precious.jpg", "precious.tif", "precious.bmp"}) {
+    for (const char* name :
+         {"precious.png", "precious.jpg", "precious.tif", "precious.webp", "precious.bmp"}) {
         const QString target = Path(QString::fromLatin1(name));
         const QByteArray original("the original bytes of the file");
         WriteAll(target, original);

@@ -91,8 +91,8 @@ TEST(ConvertOptions, EachOperationParsesToItsStep) {
 TEST(ConvertOptions, OperationsKeepTheirOrderAndSettingsTheirValues) {
     const ParseResult parsed =
         ParseOptions(Args({"--invert", "a.png", "--rotate", "left", "b.png", "--quality", "40",
-                           "--threads=3", "--overwrite", "--time", "--grayscale", "-d", "out",
-                           "--format", ".bmp", "--", "--odd-name.png"}));
+                           "--threads=3", "--overwrite", "--time", "--fast", "--grayscale", "-d",
+                           "out", "--format", ".bmp", "--", "--odd-name.png"}));
     ASSERT_TRUE(parsed.options) << parsed.error.toStdString();
     const Options& o = *parsed.options;
     ASSERT_EQ(o.steps.size(), 3u);
@@ -104,6 +104,7 @@ TEST(ConvertOptions, OperationsKeepTheirOrderAndSettingsTheirValues) {
     EXPECT_EQ(o.threads, 3);
     EXPECT_TRUE(o.overwrite);
     EXPECT_TRUE(o.time);
+    EXPECT_TRUE(o.fast);
     EXPECT_EQ(o.folder, QStringLiteral("out"));
     EXPECT_EQ(o.format, QStringLiteral("bmp"));
 
@@ -112,6 +113,7 @@ TEST(ConvertOptions, OperationsKeepTheirOrderAndSettingsTheirValues) {
     EXPECT_EQ(defaults.options->quality, 85);
     EXPECT_EQ(defaults.options->threads, 0);
     EXPECT_FALSE(defaults.options->overwrite);
+    EXPECT_FALSE(defaults.options->fast);
 
     EXPECT_TRUE(ParseOptions(Args({"--help"})).options->help);
     EXPECT_TRUE(ParseOptions(Args({"--info", "a.png", "b.gif"})).options->info);

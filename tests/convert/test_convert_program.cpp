@@ -15,10 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -316,6 +319,114 @@ TEST_F(ConvertProgram, ABatchGoesOnAfterACorruptFileAndCountsFailures) {
         QImage inverted = Decode(second);
         inverted.invertPixels();
         EXPECT_EQ(Rgb(Decode(folder + QStringLiteral("/second.tif"))), Rgb(inverted));
+    }
+}
+
+TEST_F(ConvertProgram, ABatchOnSeveralThreadsWritesTheFilesOfOneThread) {
+    // Inputs of several formats, each a different picture, so that a mix-up shows.
+    QStringList inputs;
+    const char* suffixes[] = {"png", "bmp", "tif", "jpg", "png", "bmp", "tif"};
+    for (int i = 0; i < 7; ++i) {
+        const QString path =
+            Path(QStringLiteral("pic%1.%2").arg(i).arg(QLatin1String(suffixes[i])));
+        Picture picture = Fixture().scaled(23 + 5 * i, 17 + 3 * i);
+        if (i % 2 == 1) {
+            picture = picture.mirrored(true, false);
+        }
+        ASSERT_TRUE(Save(picture, path));
+        inputs << path;
+    }
+    for (const char* format : {"jpg", "png", "tif", "webp"}) {
+        SCOPED_TRACE(format);
+        QMap<QString, QByteArray> first;
+        for (const char* threads : {"1", "2", "3"}) {
+            SCOPED_TRACE(threads);
+            const QString folder =
+                Path(QStringLiteral("out%1%2").arg(QLatin1String(format), QLatin1String(threads)));
+            const RunResult run = RunConvert(
+                QStringList(inputs)
+                << QStringLiteral("--filter") << QStringLiteral("sharpen")
+                << QStringLiteral("--fit") << QStringLiteral("20x20") << QStringLiteral("--threads")
+                << QLatin1String(threads) << QStringLiteral("-d") << folder
+                << QStringLiteral("--format") << QLatin1String(format));
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+            QMap<QString, QByteArray> files;
+            for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+                QFile file(folder + QLatin1Char('/') + name);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                files[name] = file.readAll();
+            }
+            EXPECT_EQ(files.size(), inputs.size());
+            if (first.isEmpty()) {
+                first = files;
+            } else {
+                EXPECT_EQ(files, first);
+            }
+        }
+    }
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ConvertProgram, FastScalesFromAReducedDecodeOnlyWhenItIsLargeEnough) {
+    // A smooth 800 x 600 photo: its reduced decodes are close to the full one scaled.
+    Picture photo(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, qRgb(x * 255 / 800, y * 255 / 600, (x + y) * 255 / 1400));
+        }
+    }
+    const QString jpeg = Path(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(photo.save(jpeg, "JPEG", 95));
+    struct Case {
+        QStringList operations;
+        bool identical; // no reduced decode is used
+    };
+    const Case cases[] = {
+        // 1/4 (200 x 150) still covers the fitted 133 x 100.
+        {{QStringLiteral("--fit"), QStringLiteral("150x100")}, false},
+        {{QStringLiteral("--resample"), QStringLiteral("190x140")}, false},
+        // 1/8 fills the box's width (100) but is too low (75) for the resample: full decode.
+        {{QStringLiteral("--resample"), QStringLiteral("100x500")}, true},
+        // The first operation does not scale.
+        {{QStringLiteral("--invert"), QStringLiteral("--fit"), QStringLiteral("150x100")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operations.join(QLatin1Char(' ')).toStdString());
+        const QString slow = Path(QStringLiteral("slow.png"));
+        const QString fast = Path(QStringLiteral("fast.png"));
+        ASSERT_EQ(RunConvert(QStringList{jpeg} << c.operations << QStringLiteral("--overwrite")
+                                               << QStringLiteral("-o") << slow)
+                      .exitCode,
+                  0);
+        ASSERT_EQ(RunConvert(QStringList{jpeg} << c.operations << QStringLiteral("--fast")
+                                               << QStringLiteral("--overwrite")
+                                               << QStringLiteral("-o") << fast)
+                      .exitCode,
+                  0);
+        const QImage slowPicture = Decode(slow);
+        const QImage fastPicture = Decode(fast);
+        ASSERT_EQ(fastPicture.size(), slowPicture.size());
+        if (c.identical) {
+            EXPECT_EQ(FileBytes(fast), FileBytes(slow));
+        } else {
+            EXPECT_NE(FileBytes(fast), FileBytes(slow));
+            // Every channel of every pixel within a few levels of the full decode's result.
+            int worst = 0;
+            for (int y = 0; y < slowPicture.height(); ++y) {
+                for (int x = 0; x < slowPicture.width(); ++x) {
+                    const QRgb a = slowPicture.pixel(x, y);
+                    const QRgb b = fastPicture.pixel(x, y);
+                    worst =
+                        std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            EXPECT_LE(worst, 8);
+        }
     }
 }
 
