@@ -4,6 +4,8 @@
 
 #include "picturebox/control/OrvPicture.h"
 
+#include <FreeImage.h>
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -27,6 +29,10 @@ QImage Checkerboard(int width, int height);
 // Writes the picture in the given Qt format; returns the path.
 QString WritePicture(const QTemporaryDir& dir, const QString& name, const QImage& picture,
                      const char* format);
+
+// Stores a metadata tag of the model on the bitmap, as FreeImage's readers would have.
+void PutTag(FIBITMAP* dib, FREE_IMAGE_MDMODEL model, const char* key, FREE_IMAGE_MDTYPE type,
+            const QByteArray& value);
 
 // The control, shown at the given client size, so that geometry and frames are defined.
 void ShowAtSize(OrvPicture& control, int width, int height);

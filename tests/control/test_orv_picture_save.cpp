@@ -33,6 +33,7 @@ namespace {
 
 using testing::EventRecorder;
 using testing::GradientPicture;
+using testing::PutTag;
 using testing::ShowAtSize;
 
 QByteArray ReadAll(const QString& path) {
@@ -365,18 +366,6 @@ TEST_F(PictureSave, SavingAsRootKeepsTheOwner) {
 QByteArray ExifWithOrientation(uint8_t orientation) {
     return QByteArray("Exif\0\0II\x2a\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24) +
            QByteArray(1, static_cast<char>(orientation)) + QByteArray(7, '\0');
-}
-
-void PutTag(FIBITMAP* dib, FREE_IMAGE_MDMODEL model, const char* key, FREE_IMAGE_MDTYPE type,
-            const QByteArray& value) {
-    FITAG* tag = FreeImage_CreateTag();
-    FreeImage_SetTagKey(tag, key);
-    FreeImage_SetTagType(tag, type);
-    FreeImage_SetTagCount(tag, static_cast<DWORD>(value.size()));
-    FreeImage_SetTagLength(tag, static_cast<DWORD>(value.size()));
-    FreeImage_SetTagValue(tag, value.constData());
-    FreeImage_SetMetadata(model, dib, key, tag);
-    FreeImage_DeleteTag(tag);
 }
 
 QByteArray TagOf(FIBITMAP* dib, FREE_IMAGE_MDMODEL model, const char* key) {

@@ -2,6 +2,7 @@
 // writes for the same picture, flags and metadata (so files decode to the pixels they did), and
 // an independent reader (ImageMagick) reads the picture's pixels back from them.
 
+#include "ControlFixtures.h"
 #include "picturebox/control/PictureSaver.h"
 #include "tests/picturebox/support/ExternalTools.h"
 
@@ -14,6 +15,8 @@
 
 namespace orv {
 namespace {
+
+using testing::PutTag;
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -28,18 +31,6 @@ QImage Pattern(int width, int height) {
         }
     }
     return picture;
-}
-
-void PutTag(FIBITMAP* dib, FREE_IMAGE_MDMODEL model, const char* key, FREE_IMAGE_MDTYPE type,
-            const QByteArray& value) {
-    FITAG* tag = FreeImage_CreateTag();
-    FreeImage_SetTagKey(tag, key);
-    FreeImage_SetTagType(tag, type);
-    FreeImage_SetTagCount(tag, static_cast<DWORD>(value.size()));
-    FreeImage_SetTagLength(tag, static_cast<DWORD>(value.size()));
-    FreeImage_SetTagValue(tag, value.constData());
-    FreeImage_SetMetadata(model, dib, key, tag);
-    FreeImage_DeleteTag(tag);
 }
 
 // What FreeImage's writer makes of the picture with the metadata, as the saver handed pictures
