@@ -23,6 +23,7 @@ FirstFrameOptions(const modFreeImage::DecodeOptions& full, int32_t format, QSize
     modFreeImage::DecodeOptions reduced = full;
     reduced.neededWidth = box.width();
     reduced.neededHeight = box.height();
+    reduced.reducedOnly = true;
     return reduced;
 }
 

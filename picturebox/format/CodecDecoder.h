@@ -31,6 +31,8 @@ struct CodecInput {
     // smaller (JPEG) may do so down to the size that still fills it. 0: full size.
     int32_t neededWidth = 0;
     int32_t neededHeight = 0;
+    // Refuses the file after its header when it would be decoded at full size (JPEG).
+    bool reducedOnly = false;
     // Called with the full size once it is read and within the limit, before the pixels are
     // allocated, by the decoders that read the header first (JPEG); may be empty.
     std::function<void(uint64_t width, uint64_t height)> onSize;

@@ -247,6 +247,10 @@ bool Run(Decompressor& d, const CodecInput& in, CodecOutput& out) {
     info.scale_denom =
         ScaleDenominator(info.image_width, info.image_height, neededWidth, neededHeight);
     out.scaleDenominator = static_cast<int32_t>(info.scale_denom);
+    if (in.reducedOnly && out.scaleDenominator == 1) {
+        out.reason = "the view needs the picture whole";
+        return false;
+    }
 
     jpeg_start_decompress(&info);
     out.pixels = PixelBuffer::Allocate(static_cast<int32_t>(info.output_width),

@@ -243,6 +243,7 @@ Attempt TryCodec(CodecDecoder decode, Source& source, int32_t fif, const DecodeO
     input.backColor = options.backColor;
     input.applyOrientation = TurnsUpright(fif, options);
     input.jpegFlags = options.jpegFlags;
+    input.reducedOnly = options.reducedOnly;
     input.neededWidth = options.neededWidth;
     input.neededHeight = options.neededHeight;
     input.onSize = options.onSize;
@@ -472,6 +473,18 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
                            std::string(kTextConvertBitmap) + " (" + FormatName(formats.back()) +
                                ": the file is empty or cannot be read)",
                            kFlagWarning);
+        }
+        if (options.reducedOnly) {
+            // Only libjpeg-turbo decodes reduced; every other file is left to the full decode.
+            Attempt reduced;
+            if (formats.front() == format::kFifJpeg && format::JpegTakesFlags(options.jpegFlags)) {
+                reduced = TryCodec(format::DecodeJpeg, source, format::kFifJpeg, options);
+            }
+            return reduced.result ? Finish(reduced, source, options)
+                                  : Failure(kErrConvertBitmap,
+                                            std::string(kTextConvertBitmap) +
+                                                " (no reduced decode: " + reduced.reason + ")",
+                                            kFlagWarning);
         }
         std::string reason;
         for (const int32_t fif : formats) {

@@ -56,6 +56,10 @@ struct DecodeOptions {
     // full decode.
     int32_t neededWidth = 0;
     int32_t neededHeight = 0;
+    // Asks for a reduced decode or none: a file that cannot be decoded at 1/2 or less under
+    // neededWidth x neededHeight (any format but JPEG, or a JPEG the box needs whole) is refused
+    // as soon as that is known, for a first frame whose full decode runs beside it.
+    bool reducedOnly = false;
     // Decodes as the control's system picture loader does (format/SystemReader.h) instead of
     // through the chain; maxPixels then only sizes the decoder process's memory.
     bool systemReader = false;

@@ -310,6 +310,7 @@ bool DecoderProcess::SendRequest(int file, const std::string& path,
     request.applyOrientation = options.applyOrientation ? 1 : 0;
     request.neededWidth = options.neededWidth;
     request.neededHeight = options.neededHeight;
+    request.reducedOnly = options.reducedOnly ? 1 : 0;
     request.systemReader = options.systemReader ? 1 : 0;
     request.nameLength = static_cast<uint32_t>(path.size());
     request.hasFile = 1;

@@ -61,6 +61,8 @@ struct DecodeRequest {
     // DecodeOptions::neededWidth and neededHeight: the box the view needs (0: full size).
     int32_t neededWidth = 0;
     int32_t neededHeight = 0;
+    // DecodeOptions::reducedOnly.
+    uint8_t reducedOnly = 0;
 };
 
 // DecodeReply::errorCode when memory ran out outside the decoder's own handling.

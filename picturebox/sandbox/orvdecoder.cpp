@@ -124,6 +124,7 @@ bool Serve(const std::vector<uint8_t>& message, std::vector<int>& fds, bool hook
     options.applyOrientation = request.applyOrientation != 0;
     options.neededWidth = request.neededWidth;
     options.neededHeight = request.neededHeight;
+    options.reducedOnly = request.reducedOnly != 0;
     options.systemReader = request.systemReader != 0;
     modFreeImage::DecodeResult result =
         options.systemReader

@@ -358,6 +358,18 @@ TEST_F(JpegDecoder, ScaledDecode) {
     EXPECT_EQ(png.scaleDenominator, 1);
     EXPECT_EQ(png.pixels.Width(), 403);
     EXPECT_EQ(png.fullWidth, 403);
+
+    // A reduced decode or none: refused for a JPEG the box needs whole and for other formats.
+    options.reducedOnly = true;
+    const DecodeResult reduced = DecodeFile(File("plain.jpg"), options);
+    ASSERT_TRUE(reduced.Ok()) << reduced.errorDescription;
+    EXPECT_EQ(reduced.scaleDenominator, 8);
+    EXPECT_FALSE(DecodeFile(File("source.png"), options).Ok());
+    options.neededWidth = 300;
+    options.neededHeight = 300;
+    const DecodeResult whole = DecodeFile(File("plain.jpg"), options);
+    EXPECT_FALSE(whole.Ok());
+    EXPECT_TRUE(whole.pixels.Empty());
 }
 
 // FreeImage's flag for turning by the EXIF orientation turns the picture once, also without
