@@ -55,7 +55,8 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
 
 } // namespace
 
-CmykToRgb::CmykToRgb(const uint8_t* profile, size_t size, bool inverted) : m_inverted(inverted) {
+CmykToRgb::CmykToRgb(const uint8_t* profile, size_t size, bool inverted, bool sixteenBits)
+    : m_inverted(inverted) {
     if (profile == nullptr || size < 128) {
         return;
     }
@@ -68,8 +69,10 @@ CmykToRgb::CmykToRgb(const uint8_t* profile, size_t size, bool inverted) : m_inv
         return;
     }
     // lcms2 reads inverted samples through the reversed flavour of its CMYK layout.
-    m_transform = cmsCreateTransform(source.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8,
-                                     srgb.get(), TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+    const cmsUInt32Number inks = sixteenBits ? (inverted ? TYPE_CMYK_16_REV : TYPE_CMYK_16)
+                                             : (inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8);
+    m_transform = cmsCreateTransform(source.get(), inks, srgb.get(),
+                                     sixteenBits ? TYPE_RGB_16 : TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
 }
 
 CmykToRgb::~CmykToRgb() {
@@ -92,6 +95,20 @@ void CmykToRgb::ToBgr(const uint8_t* in, uint8_t* out, int32_t width) const {
         out[0] = static_cast<uint8_t>(y * k / 255);
         out[1] = static_cast<uint8_t>(m * k / 255);
         out[2] = static_cast<uint8_t>(c * k / 255);
+    }
+}
+
+void CmykToRgb::ToRgb16(const uint16_t* in, uint16_t* out, int32_t width) const {
+    if (m_transform != nullptr) {
+        cmsDoTransform(m_transform, in, out, static_cast<cmsUInt32Number>(width));
+        return;
+    }
+    const uint32_t flip = m_inverted ? 0 : 0xFFFF;
+    for (int32_t x = 0; x < width; ++x, in += 4, out += 3) {
+        const uint32_t k = in[3] ^ flip;
+        for (int i = 0; i < 3; ++i) {
+            out[i] = static_cast<uint16_t>((in[i] ^ flip) * k / 0xFFFF);
+        }
     }
 }
 

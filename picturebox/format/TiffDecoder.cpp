@@ -115,7 +115,7 @@ enum class RowKind {
     Expand2,     // 2-bit indices or grey levels, one byte each
     GreyAlpha8,  // grey and alpha to 32-bit RGBA
     GreyAlpha16, // grey and alpha to 16-bit RGBA
-    Cmyk,        // 8- or 16-bit CMYK to 24-bit RGB
+    Cmyk,        // 8-bit CMYK to 24-bit RGB, 16-bit CMYK to 48-bit RGB
 };
 
 struct Layout {
@@ -241,7 +241,8 @@ bool ChooseLayout(TIFF* tiff, Layout& l, std::string& reason) {
     case PHOTOMETRIC_SEPARATED:
         if (Field16(tiff, TIFFTAG_INKSET, INKSET_CMYK) == INKSET_CMYK && l.samples == 4 && uint &&
             (bits == 8 || bits == 16)) {
-            l.bitmapBits = 24;
+            l.type = bits == 8 ? FIT_BITMAP : FIT_RGB16;
+            l.bitmapBits = bits * 3;
             l.kind = RowKind::Cmyk;
             return true;
         }
@@ -332,18 +333,15 @@ void ConvertRow(const Layout& l, const uint8_t* in, BYTE* out, size_t lineBytes,
         break;
     }
     case RowKind::Cmyk:
-        // 16-bit inks are reduced to their high bytes, as the conversion of every other 16-bit
-        // picture does.
-        if (l.bits == 16) {
-            scratch.resize(size_t{width} * 4);
-            for (size_t i = 0; i < scratch.size(); ++i) {
-                uint16_t value = 0;
-                std::memcpy(&value, in + i * 2, 2);
-                scratch[i] = static_cast<uint8_t>(value >> 8);
-            }
-            in = scratch.data();
+        if (l.bits == 8) {
+            cmyk->ToBgr(in, out, static_cast<int32_t>(width));
+            break;
         }
-        cmyk->ToBgr(in, out, static_cast<int32_t>(width));
+        // The line's samples need not be aligned for 16-bit access.
+        scratch.resize(size_t{width} * 8);
+        std::memcpy(scratch.data(), in, scratch.size());
+        cmyk->ToRgb16(reinterpret_cast<const uint16_t*>(scratch.data()),
+                      reinterpret_cast<uint16_t*>(out), static_cast<int32_t>(width));
         break;
     }
 }
@@ -468,7 +466,7 @@ bool Run(TIFF* tiff, const CodecInput& in, CodecOutput& out, std::string& error)
     }
     std::unique_ptr<CmykToRgb> cmyk;
     if (l.kind == RowKind::Cmyk) {
-        cmyk = std::make_unique<CmykToRgb>(icc, iccSize, false);
+        cmyk = std::make_unique<CmykToRgb>(icc, iccSize, false, l.bits == 16);
     } else if (iccSize > 0) {
         out.iccProfile.assign(icc, icc + iccSize);
         out.metadata.icc.assign(reinterpret_cast<const char*>(icc), iccSize);

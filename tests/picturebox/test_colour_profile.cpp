@@ -111,7 +111,8 @@ TEST(ColourProfile, CmykJpeg) {
 // profile) are converted through it as lcms2's own tool converts them to sRGB (perceptual intent;
 // the sRGB profile is of version 4, whose perceptual intent maps the inks' darkest black to
 // black). The JPEG reaches that tool as the CMYK TIFF ImageMagick decodes it to. Without a
-// profile, the plain conversion holds, as ImageMagick makes it.
+// profile, the plain conversion holds, as ImageMagick makes it. A TIFF of 16-bit inks is
+// converted at 16 bits, as the tool converts it (inks cut to 8 bits first stay near 53 dB).
 TEST(ColourProfile, CmykThroughItsProfile) {
     const fixtures::TempFolder folder;
     const auto file = [&](const std::string& name) { return folder.File(name); };
@@ -122,13 +123,13 @@ TEST(ColourProfile, CmykThroughItsProfile) {
     struct Case {
         const char* name;
         bool profile;
+        const char* depth;
         double minimumPsnr;
     };
     const Case cases[] = {
-        {"profiled.jpg", true, 40.0},
-        {"profiled.tif", true, 40.0},
-        {"plain.jpg", false, 35.0},
-        {"plain.tif", false, 40.0},
+        {"profiled.jpg", true, "8", 40.0},    {"profiled.tif", true, "8", 40.0},
+        {"profiled16.tif", true, "16", 60.0}, {"plain.jpg", false, "8", 35.0},
+        {"plain.tif", false, "8", 40.0},      {"plain16.tif", false, "16", 60.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,19 +139,22 @@ TEST(ColourProfile, CmykThroughItsProfile) {
         } else {
             make.insert(make.end(), {"+profile", "*", "-colorspace", "CMYK"});
         }
-        make.insert(make.end(), {"-depth", "8", "-quality", "98", file(c.name)});
+        make.insert(make.end(), {"-depth", c.depth, "-quality", "98", file(c.name)});
         ASSERT_TRUE(RunTool(make));
-        const std::string reference = file(std::string(c.name) + ".png");
+        // The reference keeps the depth, so that both sides reduce 16-bit colours alike.
+        const bool deep = std::string(c.depth) == "16";
+        const std::string reference = file(std::string(c.name) + (deep ? ".ref.tif" : ".ref.png"));
         if (c.profile) {
             const std::string inks = file(std::string(c.name) + ".cmyk.tif");
             const std::string converted = file(std::string(c.name) + ".srgb.tif");
             ASSERT_TRUE(
-                RunTool({"convert", file(c.name), "-depth", "8", "-compress", "none", inks}));
-            ASSERT_TRUE(RunTool({"tificc", "-t", "0", "-o", "*sRGB", inks, converted}));
-            ASSERT_TRUE(RunTool({"convert", converted, "+profile", "*", "-depth", "8", "-type",
+                RunTool({"convert", file(c.name), "-depth", c.depth, "-compress", "none", inks}));
+            ASSERT_TRUE(RunTool({"tificc", "-t", "0", std::string("-w") + c.depth, "-o", "*sRGB",
+                                 inks, converted}));
+            ASSERT_TRUE(RunTool({"convert", converted, "+profile", "*", "-depth", c.depth, "-type",
                                  "TrueColor", reference}));
         } else {
-            ASSERT_TRUE(RunTool({"convert", file(c.name), "-colorspace", "sRGB", "-depth", "8",
+            ASSERT_TRUE(RunTool({"convert", file(c.name), "-colorspace", "sRGB", "-depth", c.depth,
                                  "-type", "TrueColor", reference}));
         }
         const DecodeResult result = DecodeFile(file(c.name), {});
