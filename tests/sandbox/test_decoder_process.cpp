@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <tiffio.h>
 #include <unistd.h>
 
 namespace orv {
@@ -265,6 +266,68 @@ TEST_F(DecoderProcessTest, CodecDecodersWorkConfined) {
         EXPECT_EQ(contained.pixels.Width(), 640);
         ExpectSameResult(modFreeImage::DecodeFile(file, {}), contained, c.file);
     }
+}
+
+// A camera raw file of the smallest kind: an uncompressed 16-bit DNG of a 2 x 2 Bayer pattern
+// (red, green / green, blue) with an identity colour matrix, its samples a smooth ramp.
+bool WriteMinimalDng(const std::string& path, uint32_t width, uint32_t height) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr) {
+        return false;
+    }
+    const uint16_t repeat[2] = {2, 2};
+    const uint8_t pattern[4] = {0, 1, 1, 2};
+    const uint8_t version[4] = {1, 4, 0, 0};
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803); // colour filter array
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tiff, TIFFTAG_MAKE, "Orv");
+    TIFFSetField(tiff, TIFFTAG_MODEL, "Test");
+    TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
+    TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern);
+    TIFFSetField(tiff, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Orv Test");
+    TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, identity);
+    std::vector<uint16_t> row(width);
+    bool written = true;
+    for (uint32_t y = 0; y < height && written; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x] = static_cast<uint16_t>(2000 + x * 500 + y * 300);
+        }
+        written = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+    }
+    TIFFClose(tiff);
+    return written;
+}
+
+// LibRaw (through FreeImage) demosaics in libgomp's threads: a camera raw file opens in the
+// decoder process as in this one, and libgomp reports no failure to start its threads. The
+// decode here shows that this file's path does start them (the pool stays once started; with
+// one processor libgomp starts none).
+TEST_F(DecoderProcessTest, CameraRawStartsItsThreadsConfined) {
+    const std::string file = m_folder.File("camera.dng");
+    ASSERT_TRUE(WriteMinimalDng(file, 64, 48));
+    const int threadsBefore = std::stoi(StatusField(getpid(), "Threads"));
+    const DecodeResult inProcess = modFreeImage::DecodeFile(file, {});
+    ASSERT_TRUE(inProcess.Ok()) << inProcess.errorDescription;
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(std::stoi(StatusField(getpid(), "Threads")), threadsBefore);
+    }
+    DecodeResult contained;
+    const std::string output =
+        CaptureStandardError([&] { contained = m_decoder.DecodeFile(file, {}); });
+    ASSERT_TRUE(contained.Ok()) << contained.errorDescription;
+    EXPECT_EQ(output.find("libgomp"), std::string::npos) << output;
+    EXPECT_EQ(contained.pixels.Width(), 64);
+    EXPECT_EQ(contained.pixels.Height(), 48);
+    ExpectSameResult(inProcess, contained, "camera.dng");
 }
 
 // The view's needed size goes along with the request, and the scale and full size come back.
