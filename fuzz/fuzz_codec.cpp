@@ -1,10 +1,10 @@
 // libFuzzer target of one format's own decoder: arbitrary bytes through the decoder the chain
 // gives that format first (libjpeg-turbo, libpng, libtiff, libwebp, libheif, libjxl, the
-// program's own PAM, QOI, DDS and plain PBM decoders, the reader of a cut-off PNG, and Qt's
+// program's own PAM, QOI, DDS, SGI and plain PBM decoders, the reader of a cut-off PNG, and Qt's
 // readers for GIF, ICO and CUR), then through what the chain does with every decoded picture:
 // the conversion of its ICC profile to sRGB, the turn by its EXIF orientation and the frame
 // count. The decoder is chosen by ORV_FUZZ_CODEC (JPEG, PNG, PNGPART, TIFF, WEBP, HEIF, JXL,
-// PAM, QOI, DDS, PBM, GIF, ICO, CUR); the whole input is the file. None of these needs an
+// PAM, QOI, DDS, SGI, PBM, GIF, ICO, CUR); the whole input is the file. None of these needs an
 // instrumented FreeImage: the TIFF decoder uses FreeImage's bitmaps only to hold its pixels.
 
 #include "picturebox/format/CodecDecoder.h"
@@ -47,6 +47,7 @@ constexpr Codec kCodecs[] = {
     {"PAM", orv::format::DecodePam, nullptr},
     {"QOI", orv::format::DecodeQoi, nullptr},
     {"DDS", orv::format::DecodeDds, nullptr},
+    {"SGI", orv::format::DecodeSgi, nullptr},
     {"PBM", orv::format::DecodePlainPbm, nullptr},
     {"GIF", nullptr, "x.gif"},
     {"ICO", nullptr, "x.ico"},

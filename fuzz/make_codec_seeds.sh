@@ -90,6 +90,10 @@ seed DDS dxt1.dds convert "$rgb" -define dds:compression=dxt1 -define dds:mipmap
 seed DDS dxt5.dds convert "$rgba" -define dds:compression=dxt5 -define dds:mipmaps=0 OUT
 seed DDS odd.dds convert "$rgb" -resize 13x7! -define dds:compression=dxt3 -define dds:mipmaps=0 OUT
 
+seed SGI rgb.sgi convert "$rgb" OUT
+seed SGI rgba16.sgi convert "$rgba" -depth 16 OUT
+seed SGI rle.sgi convert "$rgb" -compress RLE OUT
+
 seed PBM plain.pbm convert "$rgb" -monochrome -compress none OUT
 
 seed GIF animated.gif convert -delay 10 "${frames[@]}" OUT
