@@ -43,13 +43,14 @@ std::string PictureOf(const benchmark::State& state) {
     return QFile::encodeName(path).toStdString();
 }
 
-// The whole file in memory.
-std::vector<unsigned char> ReadWhole(const std::string& path) {
+// The whole file read into bytes, whose memory is kept from one read to the next: memory
+// touched for the first time costs more than the decode on some virtual machines, and the
+// decoders map their files instead.
+void ReadWhole(const std::string& path, std::vector<unsigned char>& bytes) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
-    std::vector<unsigned char> bytes(static_cast<size_t>(file.tellg()));
+    bytes.resize(static_cast<size_t>(file.tellg()));
     file.seekg(0);
     file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
 }
 
 // A 640 x 480 PNG.
@@ -204,12 +205,13 @@ void BM_BareFreeImageLoad(benchmark::State& state) {
 BENCHMARK(BM_BareFreeImageLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // libjpeg-turbo alone with the decoder's settings (accurate DCT, fancy upsampling): the file
-// read into memory and decoded to 24-bit RGB in a buffer kept from one decode to the next.
+// read into memory and decoded to 24-bit RGB, both in buffers kept from one decode to the next.
 void BM_BareLibjpegTurbo(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_jpegPath).toStdString();
+    std::vector<unsigned char> bytes;
     std::vector<unsigned char> pixels;
     for (auto _ : state) {
-        const std::vector<unsigned char> bytes = ReadWhole(path);
+        ReadWhole(path, bytes);
         jpeg_decompress_struct info{};
         jpeg_error_mgr errors{};
         info.err = jpeg_std_error(&errors);
@@ -230,13 +232,14 @@ void BM_BareLibjpegTurbo(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLibjpegTurbo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// libpng alone: the large PNG read into memory and decoded row by row to 24-bit RGB in a
-// buffer kept from one decode to the next.
+// libpng alone: the large PNG read into memory and decoded row by row to 24-bit RGB, both in
+// buffers kept from one decode to the next.
 void BM_BareLibpng(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_largePngPath).toStdString();
+    std::vector<unsigned char> bytes;
     std::vector<unsigned char> pixels;
     for (auto _ : state) {
-        const std::vector<unsigned char> bytes = ReadWhole(path);
+        ReadWhole(path, bytes);
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
         struct Input {
