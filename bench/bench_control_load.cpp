@@ -208,8 +208,10 @@ BENCHMARK(BM_BareFreeImageLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->
 // read into memory and decoded to 24-bit RGB, both in buffers kept from one decode to the next.
 void BM_BareLibjpegTurbo(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_jpegPath).toStdString();
-    std::vector<unsigned char> bytes;
-    std::vector<unsigned char> pixels;
+    // Kept across repetitions too, as the decoder keeps its pixel memory: a repetition of a
+    // large picture runs one or two decodes, which the first touch of fresh pages would swamp.
+    static std::vector<unsigned char> bytes;
+    static std::vector<unsigned char> pixels;
     for (auto _ : state) {
         ReadWhole(path, bytes);
         jpeg_decompress_struct info{};
@@ -236,8 +238,10 @@ BENCHMARK(BM_BareLibjpegTurbo)->Unit(benchmark::kMillisecond)->UseRealTime();
 // buffers kept from one decode to the next.
 void BM_BareLibpng(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_largePngPath).toStdString();
-    std::vector<unsigned char> bytes;
-    std::vector<unsigned char> pixels;
+    // Kept across repetitions too, as the decoder keeps its pixel memory: a repetition of a
+    // large picture runs one or two decodes, which the first touch of fresh pages would swamp.
+    static std::vector<unsigned char> bytes;
+    static std::vector<unsigned char> pixels;
     for (auto _ : state) {
         ReadWhole(path, bytes);
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
