@@ -3,8 +3,8 @@
 // the engine, the result handed back, the commit). Timed against a memcpy of the 96 MB 32-bit
 // frame in the same run, so that the overhead around a pass reads as a ratio.
 
-#include "picturebox/control/PictureDocument.h"
-#include "picturebox/control/PictureEditor.h"
+#include "picturebox/document/PictureDocument.h"
+#include "picturebox/document/PictureEditor.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

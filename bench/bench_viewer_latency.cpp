@@ -7,7 +7,7 @@
 // the share of the timed frames that were first frames of a reduced decode.
 
 #include "picturebox/control/OrvPicture.h"
-#include "picturebox/control/PictureLoader.h"
+#include "picturebox/document/PictureLoader.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "viewer/FirstPicture.h"
 #include "viewer/frmMain.h"

@@ -1,8 +1,7 @@
 #include "common/DialogService.h"
 
-#include "common/QtDialogService.h"
-
 #include <QCoreApplication>
+#include <cstdio>
 
 namespace orv {
 
@@ -21,6 +20,35 @@ DialogService*& InstalledService() {
 QString TitleOrProgramTitle(const QString& title) {
     return title.isEmpty() ? ProgramTitle() : title;
 }
+
+DialogService*& DefaultService() {
+    static DialogService* service = nullptr;
+    return service;
+}
+
+// The service of a program without windows: nobody can be asked, so the message is kept on
+// stderr and each dialog gives the answer of a dialog closed without a choice.
+class WindowFreeDialogService : public DialogService {
+protected:
+    int32_t ShowMsgBox(const QString& text, int32_t style, const QString& title) override {
+        const QByteArray line =
+            (title + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        return MsgBoxEscapeAnswer(style);
+    }
+    QString ShowFileDialog(const QString&, QWidget*, const QString&, const QString&, int32_t, bool,
+                           int32_t&, const QString&) override {
+        return {};
+    }
+    QString ShowBrowseFolder(QWidget*, const QString&) override { return {}; }
+    ColourDialogColours ShowColorDialog(QWidget*, const ColourDialogColours& colours,
+                                        int32_t) override {
+        ColourDialogColours cancelled = colours;
+        cancelled.Colour = -1;
+        return cancelled;
+    }
+};
 
 } // namespace
 
@@ -131,8 +159,15 @@ DialogService& Dialogs() {
     if (InstalledService() != nullptr) {
         return *InstalledService();
     }
-    static QtDialogService toolkitDialogs;
-    return toolkitDialogs;
+    if (DefaultService() != nullptr) {
+        return *DefaultService();
+    }
+    static WindowFreeDialogService windowFree;
+    return windowFree;
+}
+
+void SetDefaultDialogService(DialogService* service) {
+    DefaultService() = service;
 }
 
 DialogService* SetDialogService(DialogService* service) {

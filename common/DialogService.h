@@ -103,11 +103,17 @@ protected:
                                                 int32_t flags) = 0;
 };
 
-// The process-wide dialog service: the installed one, or the toolkit's dialogs.
+// The process-wide dialog service: the installed one, else the program's default (the toolkit's
+// dialogs in a program with windows, common/ui/QtDialogService.h), else the window-free one of
+// a program without windows, which writes the message to stderr and answers every dialog as if
+// it had been closed (the escape answer, no file, no folder, no colour).
 DialogService& Dialogs();
-// Installs a service (the caller keeps ownership); nullptr restores the toolkit's dialogs.
+// Installs a service (the caller keeps ownership); nullptr restores the program's default.
 // Returns the service that was installed before, or nullptr when it was the default.
 DialogService* SetDialogService(DialogService* service);
+// Sets the program's default service (the caller keeps ownership); nullptr leaves the
+// window-free one.
+void SetDefaultDialogService(DialogService* service);
 
 // Shorthands for the calls through Dialogs().
 int32_t MsgBox(const QString& text, int32_t style = kMbOKOnly, const QString& title = {});

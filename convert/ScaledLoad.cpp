@@ -2,7 +2,7 @@
 
 #include "common/Paths.h"
 #include "convert/Steps.h"
-#include "picturebox/control/PictureLoad.h"
+#include "picturebox/document/PictureLoad.h"
 #include "picturebox/sandbox/DecoderProcess.h"
 
 #include <exception>

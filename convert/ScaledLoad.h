@@ -5,7 +5,7 @@
 // is the one the full picture gives, so the output has the same size as without --fast.
 
 #include "convert/Options.h"
-#include "picturebox/control/PictureDocument.h"
+#include "picturebox/document/PictureDocument.h"
 
 #include <QString>
 #include <optional>

@@ -3,7 +3,7 @@
 // --fit.
 
 #include "convert/Options.h"
-#include "picturebox/control/PictureEditor.h"
+#include "picturebox/document/PictureEditor.h"
 
 #include <QString>
 #include <utility>

@@ -6,7 +6,7 @@
 #include "common/VersionOption.h"
 #include "convert/BatchRunner.h"
 #include "convert/Options.h"
-#include "picturebox/control/PictureSaver.h"
+#include "picturebox/document/PictureSaver.h"
 
 #include <QGuiApplication>
 #include <cstdio>

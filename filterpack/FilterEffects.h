@@ -2,7 +2,7 @@
 // The filter pack's five effects: four 3 x 3 convolution kernels with their weights, and the
 // 3 x 3 maximum (rank) filter.
 
-#include "picturebox/control/PictureEditor.h"
+#include "picturebox/document/PictureEditor.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The filter pack's plug-in class: its name and version, and Show, which runs the dialog on a
 // picture and hands back the previewed result on OK.
 
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 
 #include <QString>
 #include <cstdint>

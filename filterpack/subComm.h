@@ -2,7 +2,7 @@
 // The values the plug-in object and its dialog share. They live as long as the library, but
 // each Show and each dialog load resets them.
 
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 
 namespace orv::filterpack::subComm {
 

@@ -1,7 +1,7 @@
 #include "printing/PrintJob.h"
 
 #include "common/Paths.h"
-#include "picturebox/control/PictureLoad.h"
+#include "picturebox/document/PictureLoad.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/Paths.h"
 #include "common/VersionOption.h"
+#include "common/ui/QtDialogService.h"
 #include "printpicture/PrintCommand.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orv::printpicture::kProgramTitle));
     orv::SetProgramTitle(QString::fromLatin1(orv::printpicture::kProgramTitle));
+    orv::UseToolkitDialogs();
     // The names as the file system's names; the toolkit has taken its own options out by now.
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {

@@ -4,7 +4,7 @@
 // control will use, read from the same settings; the window's own request for the picture
 // then takes this one over instead of starting another decode.
 
-#include "picturebox/control/PictureLoader.h"
+#include "picturebox/document/PictureLoader.h"
 #include "picturebox/format/PictureDecoder.h"
 
 #include <QSize>

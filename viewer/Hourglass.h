@@ -1,7 +1,7 @@
 #pragma once
 // The busy pointer over the viewer's window for the lifetime of the object.
 
-#include "common/BusyPointer.h"
+#include "common/ui/BusyPointer.h"
 
 namespace orv::viewer {
 

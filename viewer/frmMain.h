@@ -5,7 +5,7 @@
 // (command line, file list, recent lists, status texts, settings).
 
 #include "picturebox/control/OrvPicture.h"
-#include "picturebox/control/PictureLoader.h"
+#include "picturebox/document/PictureLoader.h"
 #include "scrollbar/ScrollBar.h"
 #include "viewer/CursorIdle.h"
 #include "viewer/FileList.h"

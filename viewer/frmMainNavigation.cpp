@@ -5,7 +5,7 @@
 #include "common/Files.h"
 #include "common/Paths.h"
 #include "common/TimerUtil.h"
-#include "picturebox/control/PictureLoad.h"
+#include "picturebox/document/PictureLoad.h"
 #include "viewer/FirstPicture.h"
 #include "viewer/frmMain.h"
 

@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Paths.h"
+#include "picturebox/control/OleDataObject.h"
 #include "viewer/frmMain.h"
 
 #include <QDragEnterEvent>

@@ -6,7 +6,7 @@
 #include "common/OleColor.h"
 #include "common/Paths.h"
 #include "common/core/Rounding.h"
-#include "picturebox/control/PictureDocument.h"
+#include "picturebox/document/PictureDocument.h"
 #include "picturebox/imaging/Stretch.h"
 #include "viewer/CommandLine.h"
 #include "viewer/InfoBar.h"

@@ -5,6 +5,7 @@
 #include "common/DialogService.h"
 #include "common/Paths.h"
 #include "common/VersionOption.h"
+#include "common/ui/QtDialogService.h"
 #include "viewer/CommandLine.h"
 #include "viewer/FirstPicture.h"
 #include "viewer/OutsideCommands.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(orv::viewer::kProgramTitle);
     orv::SetProgramTitle(orv::viewer::kProgramTitle);
+    orv::UseToolkitDialogs();
 
     orv::viewer::ViewerEnvironment environment;
     // First, so that the decoder processes start, and decode the first picture, while the

@@ -6,10 +6,13 @@
 #include "common/Paths.h"
 #include "common/TimerUtil.h"
 #include "common/core/Rounding.h"
-#include "picturebox/control/PictureLoad.h"
+#include "common/ui/BusyPointer.h"
+#include "common/ui/QtDialogService.h"
+#include "picturebox/document/PictureLoad.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -28,6 +31,8 @@ const QString kOlePattern =
 } // namespace
 
 OrvPicture::OrvPicture(QWidget* parent) : QWidget(parent), m_osdFont(DefaultOSDFont()) {
+    // The control's messages and file dialogs are windows of its host.
+    UseToolkitDialogs();
     static int32_t nextSurfaceHandle = 0x5000;
     m_surfaceHandle = ++nextSurfaceHandle;
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -57,7 +62,7 @@ QColor OrvPicture::BackQColor() const {
 
 void OrvPicture::BeginBusy() {
     if (!m_busy) {
-        m_busy.emplace(this);
+        m_busy = std::make_unique<BusyPointer>(this);
     }
 }
 

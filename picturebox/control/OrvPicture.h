@@ -3,28 +3,28 @@
 // wiring (events, timers, pointer, painting); the picture document, the view geometry and the
 // frame composer beside it hold the behaviour that needs no window.
 
-#include "common/BusyPointer.h"
-#include "picturebox/control/FrameComposer.h"
-#include "picturebox/control/OleDataObject.h"
-#include "picturebox/control/PictureDocument.h"
-#include "picturebox/control/PictureEditor.h"
-#include "picturebox/control/PictureSaver.h"
+#include "picturebox/document/FrameComposer.h"
+#include "picturebox/document/PictureDocument.h"
+#include "picturebox/document/PictureEditor.h"
+#include "picturebox/document/PictureSaver.h"
 #include "picturebox/format/FormatRegistry.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/geometry/ViewGeometry.h"
 #include "picturebox/imaging/Combine.h"
 #include "picturebox/imaging/Flip.h"
 
-#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace orv {
 
+class BusyPointer;
+class OleDataObject;
 class PropertyBag;
 
 // Values of the control's enumerations.
@@ -479,7 +479,7 @@ private:
     bool m_aboutChecked = false;
     int m_nesting = 0;
     // The busy pointer over the host's window while a load or save runs.
-    std::optional<BusyPointer> m_busy;
+    std::unique_ptr<BusyPointer> m_busy;
     bool m_leftDragActive = false;
     bool m_rightZoomActive = false;
     bool m_drawingInProgress = false;

@@ -2,6 +2,7 @@
 // dragging from it (OLEDrag).
 
 #include "picturebox/control/InputCodes.h"
+#include "picturebox/control/OleDataObject.h"
 #include "picturebox/control/OrvPicture.h"
 
 #include <QDrag>

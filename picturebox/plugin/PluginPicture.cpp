@@ -1,7 +1,7 @@
 #include "picturebox/plugin/PluginPicture.h"
 
 #include "common/core/OrvError.h"
-#include "picturebox/control/PictureDocument.h"
+#include "picturebox/document/PictureDocument.h"
 
 #include <QtGlobal>
 #include <cstring>

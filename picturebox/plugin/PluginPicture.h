@@ -3,7 +3,7 @@
 // and from the contract's plain pixel buffer. Host and plug-ins both use these, so that the
 // buffer rules of the contract are written down in code once.
 
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 #include "picturebox/plugin/OrvPluginApi.h"
 
 namespace orv::plugin {

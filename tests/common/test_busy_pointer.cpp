@@ -1,7 +1,7 @@
 // The busy pointer over one window: its widgets show it, a dialog opened meanwhile does not,
 // and everything gets its own pointer back, unless it set a new one meanwhile.
 
-#include "common/BusyPointer.h"
+#include "common/ui/BusyPointer.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,9 +1,9 @@
 // The dialog service: the scripted double, the style numbers, and the toolkit message box.
 
 #include "common/DialogService.h"
-#include "common/QtDialogService.h"
 #include "common/TimerUtil.h"
 #include "common/testing/ScriptedDialogService.h"
+#include "common/ui/QtDialogService.h"
 
 #include <QAbstractButton>
 #include <QApplication>

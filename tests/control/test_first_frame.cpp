@@ -4,7 +4,7 @@
 // hands a first frame over before the full picture, never after it.
 
 #include "ControlFixtures.h"
-#include "picturebox/control/PictureLoader.h"
+#include "picturebox/document/PictureLoader.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/sandbox/DecoderProcess.h"
 #include "tests/sandbox/DecoderTestSupport.h"

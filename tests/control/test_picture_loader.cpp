@@ -3,7 +3,7 @@
 // exactly like its synchronous LoadFreeImage.
 
 #include "ControlFixtures.h"
-#include "picturebox/control/PictureLoader.h"
+#include "picturebox/document/PictureLoader.h"
 #include "picturebox/sandbox/DecoderProcess.h"
 #include "tests/sandbox/DecoderTestSupport.h"
 

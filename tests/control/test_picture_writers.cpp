@@ -3,7 +3,7 @@
 // an independent reader (ImageMagick) reads the picture's pixels back from them.
 
 #include "ControlFixtures.h"
-#include "picturebox/control/PictureSaver.h"
+#include "picturebox/document/PictureSaver.h"
 #include "tests/picturebox/support/ExternalTools.h"
 
 #include <FreeImage.h>

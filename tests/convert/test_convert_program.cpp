@@ -4,9 +4,9 @@
 
 #include "common/Format.h"
 #include "common/Paths.h"
-#include "picturebox/control/PictureEditor.h"
-#include "picturebox/control/PictureLoad.h"
-#include "picturebox/control/PictureSaver.h"
+#include "picturebox/document/PictureEditor.h"
+#include "picturebox/document/PictureLoad.h"
+#include "picturebox/document/PictureSaver.h"
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
 #include "tests/support/ByteNames.h"

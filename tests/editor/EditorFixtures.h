@@ -2,8 +2,8 @@
 // Small pictures for the editor's tests and the bridge between pictures and DIBs, so that each
 // edit can be compared with the engine called directly on a DIB made from the same picture.
 
-#include "picturebox/control/Picture.h"
-#include "picturebox/control/PictureDocument.h"
+#include "picturebox/document/Picture.h"
+#include "picturebox/document/PictureDocument.h"
 #include "picturebox/imaging/cDIBSection.h"
 
 #include <QRgb>

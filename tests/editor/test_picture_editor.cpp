@@ -1,7 +1,7 @@
 // Each edit of the picture editor against the engine called directly on a DIB made from the
 // same picture, and the orientation of the results as seen on screen.
 
-#include "picturebox/control/PictureEditor.h"
+#include "picturebox/document/PictureEditor.h"
 #include "picturebox/imaging/Combine.h"
 #include "picturebox/imaging/Flip.h"
 #include "picturebox/imaging/RotateQuarter.h"

@@ -2,7 +2,7 @@
 // was.
 
 #include "common/core/OrvError.h"
-#include "picturebox/control/PictureEditor.h"
+#include "picturebox/document/PictureEditor.h"
 #include "tests/editor/EditorFixtures.h"
 
 #include <QFile>

@@ -1,12 +1,13 @@
 // Test main for every test program that needs the toolkit. Each CTest entry runs one test in
 // its own process, so each test gets a fresh private HOME and XDG folders.
 
+#include "common/ui/QtDialogService.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
@@ -18,8 +19,7 @@ int main(int argc, char** argv) {
         QDir(home.path()).mkpath(QString::fromLatin1(sub));
     }
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ExeOwner);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("HOME", root.constData(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
@@ -29,5 +29,7 @@ int main(int argc, char** argv) {
 
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As in the programs with windows; tests that ask questions install a scripted service.
+    orv::UseToolkitDialogs();
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,7 @@
 #include "common/DialogService.h"
 #include "common/Paths.h"
 #include "common/testing/RecordingDesktop.h"
-#include "picturebox/control/PictureSaver.h"
+#include "picturebox/document/PictureSaver.h"
 #include "tests/support/ByteNames.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/core/OrvError.h"
-#include "picturebox/control/PictureDocument.h"
+#include "picturebox/document/PictureDocument.h"
 #include "picturebox/plugin/PluginPicture.h"
 
 #include <dlfcn.h>

@@ -4,7 +4,7 @@
 // with every failure of the plug-in turned into a result or an OrvError, never a crash of the
 // viewer through a C++ exception.
 
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 #include "picturebox/plugin/OrvPluginApi.h"
 
 #include <QString>

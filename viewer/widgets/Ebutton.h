@@ -5,7 +5,7 @@
 //
 // Positions (event X and Y, the hover test) are client pixels of the button.
 
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 #include "viewer/widgets/BlinkCycle.h"
 
 #include <QString>

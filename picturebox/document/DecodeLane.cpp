@@ -1,4 +1,4 @@
-#include "picturebox/control/DecodeLane.h"
+#include "picturebox/document/DecodeLane.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "common/QtDialogService.h"
+#include "common/ui/QtDialogService.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -154,6 +154,11 @@ ColourDialogColours QtDialogService::ShowColorDialog(QWidget* owner,
         result.CustomColours[i] = ValueOfColor(QColorDialog::customColor(i));
     }
     return result;
+}
+
+void UseToolkitDialogs() {
+    static QtDialogService toolkitDialogs;
+    SetDefaultDialogService(&toolkitDialogs);
 }
 
 } // namespace orv

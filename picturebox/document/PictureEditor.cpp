@@ -1,8 +1,8 @@
-#include "picturebox/control/PictureEditor.h"
+#include "picturebox/document/PictureEditor.h"
 
 #include "common/Paths.h"
 #include "common/core/OrvError.h"
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 #include "picturebox/imaging/Combine.h"
 #include "picturebox/imaging/Flip.h"
 #include "picturebox/imaging/ResampleBilinear.h"

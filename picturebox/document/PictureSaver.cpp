@@ -1,4 +1,4 @@
-#include "picturebox/control/PictureSaver.h"
+#include "picturebox/document/PictureSaver.h"
 
 #include "common/Paths.h"
 #include "common/core/RegularFile.h"

@@ -1,4 +1,4 @@
-#include "picturebox/control/FrameComposer.h"
+#include "picturebox/document/FrameComposer.h"
 
 #include "picturebox/imaging/Tile.h"
 

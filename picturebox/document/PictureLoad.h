@@ -4,7 +4,7 @@
 // the control's default load options. Errors land in the document's error properties. The
 // batch converter and the print dialog load their pictures with it.
 
-#include "picturebox/control/PictureDocument.h"
+#include "picturebox/document/PictureDocument.h"
 
 #include <QString>
 #include <cstdint>

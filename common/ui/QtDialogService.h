@@ -21,4 +21,8 @@ protected:
 // pair becomes "description (pattern pattern)", the wildcards of a pair being separated by ";".
 QStringList NameFiltersOfPattern(const QString& pattern);
 
+// Makes the toolkit's dialogs the program's default service. The programs with windows call it
+// at start, once their QApplication exists; the picture control calls it for its hosts.
+void UseToolkitDialogs();
+
 } // namespace orv

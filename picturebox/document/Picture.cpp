@@ -1,4 +1,4 @@
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 
 #include "picturebox/format/SystemReader.h"
 #include "picturebox/imaging/LargeBuffer.h"

@@ -19,7 +19,7 @@
 // Errors are raised as OrvError where the control's member raises them; the source picture is
 // then unchanged. Invert and Flip raise nothing.
 
-#include "picturebox/control/PictureDocument.h"
+#include "picturebox/document/PictureDocument.h"
 #include "picturebox/imaging/Progress.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
 

@@ -1,4 +1,4 @@
-#include "common/BusyPointer.h"
+#include "common/ui/BusyPointer.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "picturebox/control/PictureLoader.h"
+#include "picturebox/document/PictureLoader.h"
 
 #include "common/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "picturebox/control/PreloadCache.h"
+#include "picturebox/document/PreloadCache.h"
 
 #include "common/Paths.h"
 

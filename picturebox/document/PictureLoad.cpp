@@ -1,4 +1,4 @@
-#include "picturebox/control/PictureLoad.h"
+#include "picturebox/document/PictureLoad.h"
 
 namespace orv {
 

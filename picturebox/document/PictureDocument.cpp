@@ -1,4 +1,4 @@
-#include "picturebox/control/PictureDocument.h"
+#include "picturebox/document/PictureDocument.h"
 
 #include "common/Files.h"
 #include "common/Paths.h"

@@ -13,8 +13,8 @@
 // background by a second decoder process, which every request stops, and kept within a
 // memory budget; a request for a preloaded picture is answered from memory without a decode.
 
-#include "picturebox/control/DecodeLane.h"
-#include "picturebox/control/PreloadCache.h"
+#include "picturebox/document/DecodeLane.h"
+#include "picturebox/document/PreloadCache.h"
 #include "picturebox/format/PictureDecoder.h"
 
 #include <QObject>

@@ -8,7 +8,7 @@
 // target. So a failed, full-disk or interrupted save leaves an existing file byte for byte as it
 // was; a replaced file keeps its permission bits and, where the saver may set it, its owner.
 
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // source picture at its displayed position and size by the drawing path the control's
 // settings choose. No window is involved, so frames can be composed and checked in tests.
 
-#include "picturebox/control/Picture.h"
+#include "picturebox/document/Picture.h"
 #include "picturebox/imaging/Stretch.h"
 
 #include <QColor>

@@ -4,8 +4,8 @@
 // (a widget) adds the dialogs, the pointer, the view update and the events around it; the
 // batch tool uses it as it stands, so both load and commit pictures with the same code.
 
-#include "picturebox/control/Picture.h"
-#include "picturebox/control/PictureSaver.h"
+#include "picturebox/document/Picture.h"
+#include "picturebox/document/PictureSaver.h"
 #include "picturebox/format/PictureDecoder.h"
 
 #include <QString>
