@@ -5,6 +5,7 @@
 #include "common/DialogService.h"
 #include "common/Paths.h"
 #include "common/VersionOption.h"
+#include "picturebox/control/PictureLoader.h"
 #include "viewer/CommandLine.h"
 #include "viewer/FirstPicture.h"
 #include "viewer/OutsideCommands.h"
