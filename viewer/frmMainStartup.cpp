@@ -255,7 +255,6 @@ bool frmMain::Form_Load() {
         m_picHide->show();
         m_picHide->raise();
         show();
-        QCoreApplication::processEvents();
     }
     if (m_currentFilePath.isEmpty()) {
         m_lastFolderPath = ReadTextSetting(kSectionGeneral, QStringLiteral("LastFolder"), {});
