@@ -2,7 +2,8 @@
 // The viewer's main window: the picture control, the menu tree, the toolbar, the status bar,
 // the hidden file list, the info bar, the cover panel and the error label, and the handlers
 // that tie them together. Behaviour that needs no window lives in the plain classes beside it
-// (command line, file list, recent lists, status texts, settings).
+// (command line, file list, folder navigation, slide show, full screen, file commands, recent
+// lists, status texts, settings); the handlers forward to them.
 
 #include "picturebox/format/PictureDecoder.h"
 #include "viewer/CursorIdle.h"
