@@ -3,6 +3,9 @@
 #include "common/DialogService.h"
 #include "common/OleColor.h"
 #include "picturebox/control/InputCodes.h"
+#include "picturebox/control/OrvPicture.h"
+#include "picturebox/document/PictureLoader.h"
+#include "scrollbar/ScrollBar.h"
 #include "viewer/InfoBar.h"
 #include "viewer/RecentFiles.h"
 #include "viewer/ToolbarButtons.h"
@@ -13,9 +16,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace orv::viewer {
 

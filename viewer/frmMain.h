@@ -2,30 +2,42 @@
 // The viewer's main window: the picture control, the menu tree, the toolbar, the status bar,
 // the hidden file list, the info bar, the cover panel and the error label, and the handlers
 // that tie them together. Behaviour that needs no window lives in the plain classes beside it
-// (command line, file list, recent lists, status texts, settings).
+// (command line, file list, folder navigation, slide show, full screen, file commands, recent
+// lists, status texts, settings); the handlers forward to them.
 
-#include "picturebox/control/OrvPicture.h"
-#include "picturebox/document/PictureLoader.h"
-#include "scrollbar/ScrollBar.h"
+#include "picturebox/format/PictureDecoder.h"
 #include "viewer/CursorIdle.h"
+#include "viewer/FileCommands.h"
 #include "viewer/FileList.h"
+#include "viewer/FolderNavigation.h"
+#include "viewer/FullScreen.h"
 #include "viewer/Hourglass.h"
 #include "viewer/MenuTree.h"
 #include "viewer/OutsideCommands.h"
+#include "viewer/SlideShow.h"
 #include "viewer/WindowMessages.h"
 #include "viewer/dialogs/ResizeValues.h"
 
 #include <QHash>
-#include <QLabel>
+#include <QIcon>
 #include <QMainWindow>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace orv {
+class OleDataObject;
+class OrvPicture;
+class PictureLoader;
+class ScrollBar;
+} // namespace orv
 
 namespace orv::viewer {
 
@@ -62,24 +74,23 @@ public:
     bool Form_Load();
 
     // ---- Program-wide values ----
-    QString CurrentFilePath;
-    QString CurrentFileName;
-    QString SwitchBlock;
-    QString StartFilePath;
-    QString LastFolderPath;
-    bool StartupLock = false;
-    bool LayoutHold = false;
-    bool FullScreenOn = false;
-    int32_t SlideInterval = 5000;
-    // The memory preloaded pictures may take, in MiB; below 0: a quarter of the memory
-    // available at start, at most 1 GiB; 0: no preloading.
-    int32_t PreloadMemoryMB = -1;
-    bool ListNavigating = false;
-    bool ListSelectOnly = false;
+    // The file the window is on, and its name.
+    const QString& CurrentFilePath() const { return m_currentFilePath; }
+    const QString& CurrentFileName() const { return m_currentFileName; }
+    // The switches of the command line ("[/menu /readonly]").
+    const QString& SwitchBlock() const { return m_switchBlock; }
+    // The file named on the command line, until the first outside command (which may repeat it).
+    const QString& StartFilePath() const { return m_startFilePath; }
+    // The folder the open dialog starts in.
+    const QString& LastFolderPath() const { return m_lastFolderPath; }
+    void SetLastFolderPath(const QString& folder) { m_lastFolderPath = folder; }
     // The repeat memory of the last filter or plug-in command.
-    int32_t LastFilter = 0;
-    bool LastFilterIsPlugin = false;
-    ResizeDialogValues ResizeValues;
+    int32_t LastFilter() const { return m_lastFilter; }
+    bool LastFilterIsPlugin() const { return m_lastFilterIsPlugin; }
+    void SetLastFilter(int32_t filter, bool isPlugin) {
+        m_lastFilter = filter;
+        m_lastFilterIsPlugin = isPlugin;
+    }
 
     // ---- Parts of the window (for handlers and tests) ----
     orv::OrvPicture* Picture() const { return m_picture; }
@@ -149,7 +160,10 @@ public:
     void mnuStartSlideShow_Click();
     bool SlideShowRunning() const;
     void SlideTimer_Timer();
-    QTimer& SlideTimer() { return m_slideTimer; }
+    const QTimer& SlideTimer() const { return m_slideShow.Timer(); }
+    // The slide show's delay in milliseconds.
+    int32_t SlideInterval() const { return m_slideShow.Interval(); }
+    void SetSlideInterval(int32_t interval) { m_slideShow.SetInterval(interval); }
     // Hands the focus to the picture shortly after a command (tests wait for it).
     QTimer& FocusTimer() { return m_focusTimer; }
     // The layout pass (Form_Resize): places the picture, the bars, the line under the
@@ -164,10 +178,10 @@ public:
 
     // ---- File commands (frmMainFile.cpp) ----
     // The quality handed to the save; below 1 after the quality dialog means it was cancelled.
-    int32_t SaveQuality = 85;
+    int32_t SaveQuality() const { return m_fileCommands.SaveQuality(); }
     // The file the copy dialog copies, and the last copy's full target (reused by the repeat).
-    QString CopySourcePath;
-    QString CopyTargetPath;
+    const QString& CopySourcePath() const { return m_fileCommands.CopySource(); }
+    const QString& CopyTargetPath() const { return m_fileCommands.CopyTarget(); }
     void mnuSave_Click();
     void mnuSaveAs_Click();
     // What a save came to; the menu commands move the file list afterwards, the question
@@ -183,7 +197,7 @@ public:
     QString CommandFile() const;
     const QString& FailedFile() const { return m_failedFile; }
     bool ReadOnlyMode() const { return m_readOnly; }
-    // Copies the current file: an empty strTo asks for a folder, else CopyTargetPath is used.
+    // Copies the current file: an empty strTo asks for a folder, else CopyTargetPath() is used.
     void CopyTo(QString& strTo);
     void mnuCopyTo_Click();
     void mnuCopyToSameTargetAsLast_Click();
@@ -195,8 +209,11 @@ public:
     void mnuSetAsWallPaper_Click();
     // Outside steps that tests replace: the quality dialog (the chosen quality, or -1), and
     // starting a program and waiting until it ends.
-    std::function<int32_t(QWidget* owner, int32_t quality)> AskSaveQuality;
-    std::function<void(const QString& program, const QStringList& arguments)> RunProgramAndWait;
+    using AskQualityStep = std::function<int32_t(QWidget* owner, int32_t quality)>;
+    using RunProgramStep =
+        std::function<void(const QString& program, const QStringList& arguments)>;
+    void SetAskSaveQuality(AskQualityStep step) { m_askSaveQuality = std::move(step); }
+    void SetRunProgramAndWait(RunProgramStep step) { m_runProgramAndWait = std::move(step); }
 
     // ---- Layout, full screen and window messages (frmMainLayout.cpp) ----
     orv::ScrollBar* HS() const { return m_hs; }
@@ -208,6 +225,7 @@ public:
     QWidget* PicProc() const;
     QWidget* picInfo() const;
     void ToggleFullscreen(bool ForceFullscreen, bool NoUnlockWNDUpdate);
+    bool FullScreenOn() const { return m_fullScreen.On(); }
     void HideAll(bool SetHidden);
     void CursorTimer_Timer();
     QTimer& CursorTimer() { return m_cursorTimer; }
@@ -229,7 +247,7 @@ public:
     QTimer& HQTimer() { return m_hqTimer; }
     void OffsetRepeater_Timer();
     QTimer& OffsetRepeater() { return m_offsetRepeater; }
-    int16_t ScrollDirection = -1;
+    int16_t ScrollDirection() const { return m_scrollDirection; }
 
     // ---- Outside commands and drops (frmMainOutside.cpp) ----
     // An execute command of the outside-command service: the quoted path to show.
@@ -279,6 +297,7 @@ private:
     // True when the menu entry is enabled and shown (the keys of guarded commands test it).
     bool IsUsable(const QString& menuName) const;
     void ShowSaveError();
+    FileCommands::Situation FileSituation() const;
     // Asks before a save that loses the loaded file's transparency; true to go on.
     bool ConfirmTransparencyLoss(const QString& path, int32_t format);
     // Commands that need a loaded picture off, those that act on the file on, while a failed
@@ -298,7 +317,6 @@ private:
     void SetToolbarEnabled(const QString& key, bool enabled);
     void LoadRecentList(const QString& arrayName, const QString& iniFile, const QString& section,
                         bool disableIfUnavailable);
-    void RestartSlideTimer();
     // The full path of the list's entry at index.
     QString ListEntryPath(int16_t index) const;
     // A picture of the navigation arrived from the loader (or failed to).
@@ -317,6 +335,24 @@ private:
     double TwipsPerPixelY() const;
 
     ViewerEnvironment m_env;
+    QString m_currentFilePath;
+    QString m_currentFileName;
+    QString m_switchBlock;
+    QString m_startFilePath;
+    QString m_lastFolderPath;
+    // While the start-up sequence runs: the picture stays locked for drawing, and a resize
+    // runs no layout pass (the sequence runs one at its end).
+    bool m_startupLock = false;
+    bool m_layoutHold = false;
+    // The memory preloaded pictures may take, in MiB; below 0: a quarter of the memory
+    // available at start, at most 1 GiB; 0: no preloading.
+    int32_t m_preloadMemoryMB = -1;
+    int32_t m_lastFilter = 0;
+    bool m_lastFilterIsPlugin = false;
+    ResizeDialogValues m_resizeValues;
+    int16_t m_scrollDirection = -1;
+    AskQualityStep m_askSaveQuality;
+    RunProgramStep m_runProgramAndWait;
     QString m_recentFilesIni;
     QString m_recentFoldersIni;
     orv::OrvPicture* m_picture = nullptr;
@@ -330,9 +366,10 @@ private:
     InfoBar* m_picInfo = nullptr;
     ProgressStrip* m_picProc = nullptr;
     FileList m_file1;
+    FolderNavigation m_navigation{m_file1};
+    SlideShow m_slideShow{[this] { SlideTimer_Timer(); }};
     QTimer m_focusTimer;
     QTimer m_unlockTimer;
-    QTimer m_slideTimer;
     orv::ScrollBar* m_hs = nullptr;
     orv::ScrollBar* m_vs = nullptr;
     line3d* m_tlb = nullptr;
@@ -349,20 +386,19 @@ private:
     OutsideCommandServer m_dde;
     FoldedMessages m_outsideErrors;
     bool m_outsideErrorOpen = false;
-    // The placement before full screen, restored when it ends.
-    QRect m_savedGeometry;
-    Qt::WindowStates m_savedState;
+    FullScreen m_fullScreen;
     bool m_sizing = false;
     QHash<QString, std::function<void()>> m_commands;
     uint32_t m_backColor = 0x8000000C;
     std::shared_ptr<orv::PictureLoader> m_loader;
-    // While a navigation load waits: the busy pointer, ListNavigating at its request, and the
+    // While a navigation load waits: the busy pointer, whether it was a navigation step, and the
     // picture it was approved to replace (an edit made meanwhile is asked about again).
     std::optional<Hourglass> m_loadBusy;
     bool m_pendingNavigating = false;
     qint64 m_approvedSource = 0;
     // The options of the navigation load's full decode.
     modFreeImage::DecodeOptions m_pendingOptions;
+    FileCommands m_fileCommands;
     // The file whose load failed, while its error is shown; empty otherwise.
     QString m_failedFile;
     // Started with /readonly: nothing writes the user's files.

@@ -1,5 +1,6 @@
 // The main window's door to the file association dialog.
 
+#include "picturebox/control/OrvPicture.h"
 #include "viewer/dialogs/FrmFileAss.h"
 #include "viewer/frmMain.h"
 

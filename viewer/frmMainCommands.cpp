@@ -2,8 +2,8 @@
 // entries, the toolbar and the key map share, the key map itself, and the slide show.
 
 #include "common/DialogService.h"
-#include "common/TimerUtil.h"
 #include "picturebox/control/InputCodes.h"
+#include "picturebox/control/OrvPicture.h"
 #include "picturebox/imaging/Stretch.h"
 #include "viewer/KeyMap.h"
 #include "viewer/ScrollMath.h"
@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace orv::viewer {
@@ -50,7 +51,7 @@ void frmMain::RegisterCommands() {
         {QStringLiteral("mnuHideToolbar"),
          [this] {
              const bool hide = IsChecked(QStringLiteral("mnuHideToolbar"));
-             if (!FullScreenOn) {
+             if (!m_fullScreen.On()) {
                  m_toolbar->setVisible(!hide);
                  m_tlb->setVisible(!hide);
              }
@@ -76,11 +77,8 @@ void frmMain::RegisterCommands() {
         {QStringLiteral("mnuStartSlideShow"), [this] { mnuStartSlideShow_Click(); }},
         {QStringLiteral("mnuSlideShowDelay"),
          [this] {
-             if (const auto interval = frmSlideTime::Ask(this, SlideInterval)) {
-                 SlideInterval = *interval;
-                 if (SlideShowRunning()) {
-                     RearmTimer(m_slideTimer, SlideInterval);
-                 }
+             if (const auto interval = frmSlideTime::Ask(this, m_slideShow.Interval())) {
+                 m_slideShow.SetInterval(*interval);
              }
          }},
         {QStringLiteral("mnuAbout"), [this] { frmAbout::ShowModal(this, m_picture); }},
@@ -98,8 +96,6 @@ void frmMain::RegisterCommands() {
     RegisterPrintCommands();
     RegisterLayoutCommands();
     RegisterAssociationCommands();
-    m_slideTimer.setInterval(SlideInterval);
-    connect(&m_slideTimer, &QTimer::timeout, this, &frmMain::SlideTimer_Timer);
 }
 
 bool frmMain::RunCommand(const QString& menuName) {
@@ -194,16 +190,16 @@ void frmMain::RunWindowAction(WindowAction action, const char* name, QToolButton
     case WindowAction::ScrollUp:
     case WindowAction::ScrollDown:
         // The bars scroll while the key is held.
-        ScrollDirection = action == WindowAction::ScrollLeft    ? kScrollLeft
-                          : action == WindowAction::ScrollRight ? kScrollRight
-                          : action == WindowAction::ScrollUp    ? kScrollUp
-                                                                : kScrollDown;
+        m_scrollDirection = action == WindowAction::ScrollLeft    ? kScrollLeft
+                            : action == WindowAction::ScrollRight ? kScrollRight
+                            : action == WindowAction::ScrollUp    ? kScrollUp
+                                                                  : kScrollDown;
         if (!m_offsetRepeater.isActive()) {
             m_offsetRepeater.start();
         }
         break;
     case WindowAction::StopScrolling:
-        ScrollDirection = kScrollNone;
+        m_scrollDirection = kScrollNone;
         m_offsetRepeater.stop();
         break;
     case WindowAction::RereadFolder:
@@ -281,49 +277,36 @@ void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {
 // Slide show
 
 bool frmMain::SlideShowRunning() const {
-    return m_menus.Action(QStringLiteral("mnuStartSlideShow"))->data().toString().toLower() ==
-           QLatin1String("stop");
+    return m_slideShow.Running();
 }
 
 void frmMain::mnuStartSlideShow_Click() {
     QAction* entry = m_menus.Action(QStringLiteral("mnuStartSlideShow"));
     QToolButton* play = ToolbarButton(QStringLiteral("play"));
-    if (!SlideShowRunning()) {
-        if (m_file1.ListCount() == 0) {
+    if (!m_slideShow.Running()) {
+        if (!m_slideShow.Start(m_file1.ListCount())) {
             MsgBox(QStringLiteral("There is no files in the selected folder."), kMbExclamation);
             return;
         }
         entry->setText(QStringLiteral("Stop"));
         entry->setData(QStringLiteral("stop"));
-        // A delay of 0 or less (only a hand-edited setting holds one) leaves the timer silent:
-        // a zero interval would load pictures back to back as fast as they decode.
-        if (SlideInterval > 0) {
-            RearmTimer(m_slideTimer, SlideInterval);
-        }
         SetNavPlayPictures(true);
         play->setIcon(m_icons.value(QStringLiteral("pause")));
         play->setToolTip(QStringLiteral("Stop Slide Show"));
     } else {
+        m_slideShow.Stop();
         SetNavPlayPictures(false);
         play->setIcon(m_icons.value(QStringLiteral("play")));
         play->setToolTip(QStringLiteral("Start Slide Show"));
         entry->setText(QStringLiteral("Start"));
         entry->setData(QStringLiteral("start"));
-        m_slideTimer.stop();
     }
 }
 
 void frmMain::SlideTimer_Timer() {
-    if (m_exiting) {
-        return;
+    if (!m_exiting) {
+        m_navigation.Next();
     }
-    ListNavigating = true;
-    if (m_file1.ListCount() > 0) {
-        const int16_t index = m_file1.ListIndex();
-        m_file1.SetListIndex(index < m_file1.ListCount() - 1 ? static_cast<int16_t>(index + 1)
-                                                             : int16_t{0});
-    }
-    ListNavigating = false;
 }
 
 } // namespace orv::viewer

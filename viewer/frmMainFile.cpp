@@ -7,6 +7,7 @@
 #include "common/Process.h"
 #include "common/Shell.h"
 #include "common/Trash.h"
+#include "picturebox/control/OrvPicture.h"
 #include "viewer/FileCommandRules.h"
 #include "viewer/dialogs/frmCopyTo.h"
 #include "viewer/dialogs/frmImageQuality.h"
@@ -20,19 +21,16 @@ namespace orv::viewer {
 
 namespace {
 
-// The quality both save commands start from; a quality below 1 means the dialog was cancelled.
-constexpr int32_t kDefaultSaveQuality = 85;
-
 // The error a delete refused by the file system reports (path or file access error).
 constexpr int32_t kErrPathFileAccess = 75;
 
 } // namespace
 
 void frmMain::RegisterFileCommands() {
-    AskSaveQuality = [](QWidget* owner, int32_t quality) {
+    m_askSaveQuality = [](QWidget* owner, int32_t quality) {
         return frmImageQuality::Ask(owner, quality);
     };
-    RunProgramAndWait = [](const QString& program, const QStringList& arguments) {
+    m_runProgramAndWait = [](const QString& program, const QStringList& arguments) {
         RunAndWait(program, arguments);
     };
     m_commands.insert(QStringLiteral("mnuSave"), [this] { mnuSave_Click(); });
@@ -72,39 +70,41 @@ bool frmMain::ConfirmTransparencyLoss(const QString& path, int32_t format) {
                   kMbOKCancel | kMbExclamation | kMbDefaultButton2) == kIdOK;
 }
 
+FileCommands::Situation frmMain::FileSituation() const {
+    return {m_readOnly, !m_failedFile.isEmpty()};
+}
+
 QString frmMain::CommandFile() const {
     return m_failedFile.isEmpty() ? m_picture->CurrentFile() : m_failedFile;
 }
 
 frmMain::SaveOutcome frmMain::SaveCurrent() {
-    // Nothing is written in read-only mode, nor over a file whose load failed (the picture
-    // shown is only a stand-in for it).
-    if (m_readOnly || !m_failedFile.isEmpty()) {
-        return SaveOutcome::Cancelled;
-    }
-    SaveQuality = kDefaultSaveQuality;
     const FormatRegistry& formats = m_picture->Formats();
     const QString ext = ExtensionOfPath(m_picture->CurrentFile(), false);
     const int32_t index = formats.FreeImageGetFormatIndex(ext);
-    if (!formats.FreeImageFormatCanSave(index)) {
+    switch (FileCommands::PlanSave(FileSituation(), formats.FreeImageFormatCanSave(index),
+                                   m_picture->Edited())) {
+    case FileCommands::SavePlan::Refuse:
+        return SaveOutcome::Cancelled;
+    case FileCommands::SavePlan::SaveAs:
         return SaveAsCurrent();
-    }
-    // The file already holds what is shown: it is left byte for byte as it is.
-    if (!m_picture->Edited()) {
+    case FileCommands::SavePlan::NotNeeded:
         return SaveOutcome::NotNeeded;
+    case FileCommands::SavePlan::Save:
+        break;
     }
+    m_fileCommands.StartSave();
     QString path = m_picture->CurrentFile();
     const int32_t format = formats.GetFIFFormatFromExtension(ext);
     if (!ConfirmTransparencyLoss(path, format)) {
         return SaveOutcome::Cancelled;
     }
-    if (formats.FreeImageCanSetQualitySave(index)) {
-        SaveQuality = AskSaveQuality(this, SaveQuality);
-        if (SaveQuality < 1) {
-            return SaveOutcome::Cancelled;
-        }
+    if (FileCommands::AsksQuality(formats.FreeImageCanSetQualitySave(index),
+                                  m_picture->SavesAsCopy(format)) &&
+        !m_fileCommands.TakeQuality(m_askSaveQuality(this, m_fileCommands.SaveQuality()))) {
+        return SaveOutcome::Cancelled;
     }
-    if (!m_picture->SaveFreeImage(path, SaveQuality, format, true)) {
+    if (!m_picture->SaveFreeImage(path, m_fileCommands.SaveQuality(), format, true)) {
         ShowSaveError();
         return SaveOutcome::Failed;
     }
@@ -119,10 +119,10 @@ void frmMain::mnuSave_Click() {
 }
 
 frmMain::SaveOutcome frmMain::SaveAsCurrent() {
-    if (m_readOnly || !m_failedFile.isEmpty()) {
+    if (!FileCommands::MaySaveAs(FileSituation())) {
         return SaveOutcome::Cancelled;
     }
-    SaveQuality = kDefaultSaveQuality;
+    m_fileCommands.StartSave();
     const FormatRegistry& formats = m_picture->Formats();
     const QString current = m_picture->CurrentFile();
     const QString ext = ExtensionOfPath(current, false);
@@ -155,18 +155,17 @@ frmMain::SaveOutcome frmMain::SaveAsCurrent() {
         return SaveOutcome::Cancelled;
     }
     // An unedited picture saved in its own format is a copy of its file: no quality applies.
-    if (formats.FreeImageCanSetQualitySave(saveIndex) && !m_picture->SavesAsCopy(format)) {
-        SaveQuality = AskSaveQuality(this, SaveQuality);
-        if (SaveQuality < 1) {
-            return SaveOutcome::Cancelled;
-        }
+    if (FileCommands::AsksQuality(formats.FreeImageCanSetQualitySave(saveIndex),
+                                  m_picture->SavesAsCopy(format)) &&
+        !m_fileCommands.TakeQuality(m_askSaveQuality(this, m_fileCommands.SaveQuality()))) {
+        return SaveOutcome::Cancelled;
     }
-    if (!m_picture->SaveFreeImage(path, SaveQuality, format, true)) {
+    if (!m_picture->SaveFreeImage(path, m_fileCommands.SaveQuality(), format, true)) {
         ShowSaveError();
         return SaveOutcome::Failed;
     }
-    CurrentFileName = FileNameOfPath(m_picture->CurrentFile());
-    CurrentFilePath = m_picture->CurrentFile();
+    m_currentFileName = FileNameOfPath(m_picture->CurrentFile());
+    m_currentFilePath = m_picture->CurrentFile();
     return SaveOutcome::Saved;
 }
 
@@ -177,8 +176,9 @@ void frmMain::mnuSaveAs_Click() {
 }
 
 bool frmMain::MayDiscardEdits() {
-    if (!m_picture->Edited() || m_readOnly || !m_failedFile.isEmpty() ||
-        m_picture->CurrentFile().isEmpty() || !IsChecked(QStringLiteral("mnuAskDiscardEdits"))) {
+    if (!FileCommands::AsksBeforeDiscard(FileSituation(), m_picture->Edited(),
+                                         !m_picture->CurrentFile().isEmpty(),
+                                         IsChecked(QStringLiteral("mnuAskDiscardEdits")))) {
         return true;
     }
     const int32_t answer = MsgBox(QStringLiteral("Save changes to ") +
@@ -211,7 +211,7 @@ void frmMain::CopyTo(QString& strTo) {
             }
             target = CopyTargetIn(folder, source);
         } else {
-            target = CopyTargetPath;
+            target = m_fileCommands.CopyTarget();
         }
         if (!IsCopyOntoItself(target, source)) {
             break;
@@ -227,9 +227,8 @@ void frmMain::CopyTo(QString& strTo) {
                kMbOKCancel | kMbExclamation, QStringLiteral("Overwrite?")) != kIdOK) {
         return;
     }
-    CopySourcePath = source;
-    CopyTargetPath = target;
-    frmCopyTo dialog(CopySourcePath, CopyTargetPath, this);
+    m_fileCommands.RememberCopy(source, target);
+    frmCopyTo dialog(source, target, this);
     dialog.exec();
 }
 
@@ -239,20 +238,15 @@ void frmMain::mnuCopyTo_Click() {
 }
 
 void frmMain::mnuCopyToSameTargetAsLast_Click() {
-    CopyTargetPath = CopyTargetIn(FolderOfPath(CopyTargetPath), CommandFile());
-    QString target = CopyTargetPath;
+    QString target = m_fileCommands.RetargetRepeat(CommandFile());
     CopyTo(target);
 }
 
 void frmMain::mnuFile_Click() {
     QAction* repeat = m_menus.Action(QStringLiteral("mnuCopyToSameTargetAsLast"));
-    repeat->setEnabled(false);
-    if (CopyTargetPath.isEmpty()) {
-        return;
-    }
-    if (FolderExistsCheck(FolderOfPath(CopyTargetPath))) {
-        repeat->setEnabled(true);
-    } else {
+    const FileCommands::Repeat state = m_fileCommands.RepeatState();
+    repeat->setEnabled(state == FileCommands::Repeat::Usable);
+    if (state == FileCommands::Repeat::TargetGone) {
         MsgBox(QStringLiteral("Target doesn't exist any more!"), kMbExclamation);
     }
 }
@@ -323,23 +317,24 @@ void frmMain::mnuFindTarget_Click() {
 }
 
 void frmMain::mnuSetAsWallPaper_Click() {
-    // The error picture of a failed load is no wallpaper.
-    if (!m_failedFile.isEmpty()) {
+    switch (FileCommands::PlanWallpaper(FileSituation(), m_picture->CurrentFile())) {
+    case FileCommands::Wallpaper::NotAPicture:
         return;
-    }
-    // The wallpaper program's one argument separates its fields with "|"; a name holding one
-    // would hand it fields of the name's making.
-    if (!IsWallpaperSafeName(m_picture->CurrentFile())) {
+    case FileCommands::Wallpaper::UnsafeName:
+        // The wallpaper program's one argument separates its fields with "|"; a name holding
+        // one would hand it fields of the name's making.
         MsgBox(QStringLiteral("The file name contains \"|\", which the wallpaper program cannot "
                               "take:\r\n") +
                    m_picture->CurrentFile(),
                kMbExclamation);
         return;
+    case FileCommands::Wallpaper::Run:
+        break;
     }
     setEnabled(false);
     QCoreApplication::processEvents();
-    RunProgramAndWait(m_env.programFolder + QString::fromLatin1(kWallpaperProgram),
-                      {WallpaperArgument(m_picture->CurrentFile())});
+    m_runProgramAndWait(m_env.programFolder + QString::fromLatin1(kWallpaperProgram),
+                        {WallpaperArgument(m_picture->CurrentFile())});
     setEnabled(true);
 }
 

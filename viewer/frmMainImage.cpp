@@ -5,6 +5,7 @@
 #include "common/DialogService.h"
 #include "common/ErrorText.h"
 #include "common/core/OrvError.h"
+#include "picturebox/control/OrvPicture.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
 #include "viewer/Hourglass.h"
 #include "viewer/dialogs/frmResize.h"
@@ -78,8 +79,8 @@ void frmMain::RegisterImageCommands() {
     m_commands.insert(QStringLiteral("mnuWebSafe"), [this] { mnuWebSafe_Click(); });
     for (const FilterCommand& filter : kFilterCommands) {
         m_commands.insert(QString::fromLatin1(filter.menu), [this, type = filter.filterType] {
-            LastFilter = type;
-            LastFilterIsPlugin = false;
+            m_lastFilter = type;
+            m_lastFilterIsPlugin = false;
             RunControlCall([this, type] { m_picture->ApplyFilter(type); });
             SetRepeatFilterMenu();
         });
@@ -92,14 +93,14 @@ void frmMain::RegisterImageCommands() {
 
 void frmMain::SetRepeatFilterMenu() {
     QAction* repeat = m_menus.Action(QStringLiteral("mnuRepeatLastFilter"));
-    if (LastFilterIsPlugin) {
+    if (m_lastFilterIsPlugin) {
         if (const QAction* plugin =
-                m_menus.Action(QStringLiteral("mnuPlugin(%1)").arg(LastFilter))) {
+                m_menus.Action(QStringLiteral("mnuPlugin(%1)").arg(m_lastFilter))) {
             repeat->setText(plugin->text());
         }
     } else {
         for (const FilterCommand& filter : kFilterCommands) {
-            if (filter.filterType == LastFilter) {
+            if (filter.filterType == m_lastFilter) {
                 repeat->setText(m_menus.Action(QString::fromLatin1(filter.menu))->text());
             }
         }
@@ -108,12 +109,12 @@ void frmMain::SetRepeatFilterMenu() {
 }
 
 void frmMain::mnuRepeatLastFilter_Click() {
-    if (LastFilterIsPlugin) {
-        RunCommand(QStringLiteral("mnuPlugin(%1)").arg(LastFilter));
+    if (m_lastFilterIsPlugin) {
+        RunCommand(QStringLiteral("mnuPlugin(%1)").arg(m_lastFilter));
         return;
     }
     for (const FilterCommand& filter : kFilterCommands) {
-        if (filter.filterType == LastFilter) {
+        if (filter.filterType == m_lastFilter) {
             RunCommand(QString::fromLatin1(filter.menu));
         }
     }
@@ -167,15 +168,15 @@ void frmMain::mnuResampleToZoom_Click() {
 }
 
 void frmMain::mnuResize_Click() {
-    if (ResizeValues.ZH < 1) {
-        ResizeValues.ZH = m_picture->OrgPictureHeight();
+    if (m_resizeValues.ZH < 1) {
+        m_resizeValues.ZH = m_picture->OrgPictureHeight();
     }
-    if (ResizeValues.ZW < 1) {
-        ResizeValues.ZW = m_picture->OrgPictureWidth();
+    if (m_resizeValues.ZW < 1) {
+        m_resizeValues.ZW = m_picture->OrgPictureWidth();
     }
     const ResizePictureSizes sizes{m_picture->OrgPictureWidth(), m_picture->OrgPictureHeight(),
                                    m_picture->PictureWidth(), m_picture->PictureHeight()};
-    const std::optional<QSize> size = frmResize::Ask(this, ResizeValues, sizes);
+    const std::optional<QSize> size = frmResize::Ask(this, m_resizeValues, sizes);
     QCoreApplication::processEvents();
     if (size) {
         ResampleTo(size->width(), size->height());

@@ -4,7 +4,10 @@
 
 #include "common/DialogService.h"
 #include "common/OleColor.h"
+#include "picturebox/control/OleDataObject.h"
+#include "picturebox/control/OrvPicture.h"
 #include "picturebox/imaging/Stretch.h"
+#include "scrollbar/ScrollBar.h"
 #include "viewer/InfoBar.h"
 #include "viewer/ScrollMath.h"
 #include "viewer/ViewerSettings.h"
@@ -17,11 +20,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
 #include <chrono>
 
 namespace orv::viewer {
@@ -173,7 +178,7 @@ void frmMain::SetNavPlayPictures(bool running) {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (!LayoutHold) {
+    if (!m_layoutHold) {
         LayoutPass();
     }
 }
@@ -200,8 +205,8 @@ void frmMain::LayoutPass() {
     LayoutMetrics metrics;
     metrics.clientWidth = width();
     metrics.clientHeight = height() - clientTop;
-    metrics.fullScreen = FullScreenOn;
-    metrics.startupLock = StartupLock;
+    metrics.fullScreen = m_fullScreen.On();
+    metrics.startupLock = m_startupLock;
     metrics.toolbarVisible = !m_toolbar->isHidden();
     metrics.toolbarTop = 0;
     metrics.toolbarHeight = metrics.toolbarVisible ? central.top() - clientTop : 0;
@@ -255,7 +260,7 @@ void frmMain::LayoutPass() {
         UpdateCaption();
         break;
     }
-    if (!LayoutHold && IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
+    if (!m_layoutHold && IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
         SetAutoZoom();
     }
 }
@@ -278,18 +283,16 @@ void frmMain::HideAll(bool SetHidden) {
 }
 
 void frmMain::ToggleFullscreen(bool ForceFullscreen, bool NoUnlockWNDUpdate) {
-    FullScreenOn = ForceFullscreen ? true : !FullScreenOn;
+    const FullScreen::Change change =
+        m_fullScreen.Toggle(ForceFullscreen, {windowState().testFlag(Qt::WindowMaximized),
+                                              geometry(), normalGeometry()});
     setUpdatesEnabled(false);
     m_picture->SetLockUpdate(true);
     m_subclass.SetOwnChange(true);
-    if (FullScreenOn) {
+    if (change != FullScreen::Change::Leave) {
         UpdateCaption();
         m_picInfo->setVisible(IsChecked(QStringLiteral("mnuShowInfoBar")));
         HideAll(true);
-        // The placement to come back to: a maximised window comes back maximised over its
-        // normal geometry.
-        m_savedState = windowState() & Qt::WindowMaximized;
-        m_savedGeometry = (m_savedState & Qt::WindowMaximized) ? normalGeometry() : geometry();
         showFullScreen();
         // Also placed by hand, for a desktop whose window manager does not take the
         // full-screen state (or a display without one).
@@ -312,8 +315,8 @@ void frmMain::ToggleFullscreen(bool ForceFullscreen, bool NoUnlockWNDUpdate) {
         SetCursorHidden(false);
         showNormal();
         QCoreApplication::processEvents();
-        setGeometry(m_savedGeometry);
-        if (m_savedState & Qt::WindowMaximized) {
+        setGeometry(m_fullScreen.SavedGeometry());
+        if (m_fullScreen.SavedMaximised()) {
             showMaximized();
         }
         HideAll(false);
@@ -324,7 +327,7 @@ void frmMain::ToggleFullscreen(bool ForceFullscreen, bool NoUnlockWNDUpdate) {
         m_picture->SetLockUpdate(false);
         setUpdatesEnabled(true);
     }
-    m_menus.Action(QStringLiteral("mnuFullScreen"))->setChecked(FullScreenOn);
+    m_menus.Action(QStringLiteral("mnuFullScreen"))->setChecked(m_fullScreen.On());
 }
 
 void frmMain::SetCursorHidden(bool hidden) {
@@ -338,7 +341,7 @@ void frmMain::SetCursorHidden(bool hidden) {
 }
 
 void frmMain::CursorTimer_Timer() {
-    if (m_exiting || !FullScreenOn) {
+    if (m_exiting || !m_fullScreen.On()) {
         return;
     }
     const QPoint cursor = QCursor::pos();

@@ -4,11 +4,13 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Paths.h"
-#include "common/TimerUtil.h"
+#include "picturebox/control/OrvPicture.h"
 #include "picturebox/document/PictureLoad.h"
+#include "picturebox/document/PictureLoader.h"
 #include "viewer/FirstPicture.h"
 #include "viewer/frmMain.h"
 
+#include <QLabel>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -17,27 +19,25 @@ namespace orv::viewer {
 
 void frmMain::SetListFileIndex(bool Execute) {
     const QString folderBefore = m_file1.Path();
-    m_file1.SetPath(FolderOfPath(CurrentFilePath));
+    m_file1.SetPath(FolderOfPath(m_currentFilePath));
     if (m_file1.Path() != folderBefore) {
         // The neighbours preloaded in the folder before are no neighbours any more.
         m_loader->DropPreloads();
     }
-    const int16_t index = m_file1.IndexOf(CurrentFileName);
+    const int16_t index = m_file1.IndexOf(m_currentFileName);
     if (index >= 0) {
-        if (!Execute) {
-            ListSelectOnly = true;
-        }
-        m_file1.SetListIndex(index);
-        if (!Execute) {
-            ListSelectOnly = false;
+        if (Execute) {
+            m_file1.SetListIndex(index);
+        } else {
+            m_navigation.SelectOnly(index);
         }
     }
     UpdateCaption();
 }
 
 void frmMain::OpenFile(const QString& StrPath) {
-    CurrentFilePath = StrPath;
-    CurrentFileName = FileNameOfPath(StrPath);
+    m_currentFilePath = StrPath;
+    m_currentFileName = FileNameOfPath(StrPath);
     SetListFileIndex(true);
 }
 
@@ -50,18 +50,18 @@ QString frmMain::ListEntryPath(int16_t index) const {
 }
 
 void frmMain::File1_Click() {
-    if (ListSelectOnly) {
+    if (m_navigation.SelectingOnly()) {
         return;
     }
     if (!MayDiscardEdits()) {
         // The edited picture stays: the list goes back to its file without loading anything.
-        CurrentFilePath = m_picture->CurrentFile();
-        CurrentFileName = FileNameOfPath(CurrentFilePath);
+        m_currentFilePath = m_picture->CurrentFile();
+        m_currentFileName = FileNameOfPath(m_currentFilePath);
         SetListFileIndex(false);
         return;
     }
     const QString path = ListEntryPath(m_file1.ListIndex());
-    CurrentFilePath = path;
+    m_currentFilePath = path;
     if (FileExistsCheck(path)) {
         const int32_t format =
             m_picture->Formats().GetFIFFormatFromExtension(ExtensionOfPath(path, false));
@@ -76,7 +76,7 @@ void frmMain::File1_Click() {
         // The window goes on while the picture is decoded; a newer request replaces this one.
         // A picture still waiting for its full decode is no edit, and is not waited for here.
         m_approvedSource = m_picture->Edited() ? m_picture->GetPicture().cacheKey() : 0;
-        m_pendingNavigating = ListNavigating;
+        m_pendingNavigating = m_navigation.Navigating();
         if (!m_loadBusy) {
             m_loadBusy.emplace(this);
         }
@@ -95,9 +95,7 @@ void frmMain::File1_Click() {
         m_file1.Refresh();
         if (m_file1.ListCount() > 0) {
             // Only the selection moves; the entry is not loaded.
-            ListSelectOnly = true;
-            m_file1.SetListIndex(0);
-            ListSelectOnly = false;
+            m_navigation.SelectOnly(0);
         } else {
             m_failedFile.clear();
             m_picture->SetPicture(QImage());
@@ -132,13 +130,13 @@ void frmMain::PictureArrived(const QString& path, modFreeImage::DecodeResult res
         // The picture was edited while the new one was on its way, and the edits stay; the full
         // decode behind a first frame is not wanted either.
         CancelPendingLoad();
-        CurrentFilePath = m_picture->CurrentFile();
-        CurrentFileName = FileNameOfPath(CurrentFilePath);
+        m_currentFilePath = m_picture->CurrentFile();
+        m_currentFileName = FileNameOfPath(m_currentFilePath);
         SetListFileIndex(false);
         return;
     }
     // The picture's events see the navigation state of the request they answer.
-    const bool navigating = std::exchange(ListNavigating, m_pendingNavigating);
+    const bool navigating = m_navigation.SetNavigating(m_pendingNavigating);
     m_picture->SetLockUpdate(true);
     if (result.Ok() && result.scaleDenominator > 1) {
         // A first frame: the picture counts as loaded now, and its full decode follows.
@@ -150,7 +148,7 @@ void frmMain::PictureArrived(const QString& path, modFreeImage::DecodeResult res
     } else {
         ShowLoadOutcome(path, m_picture->InstallDecoded(path, std::move(result), true));
     }
-    ListNavigating = navigating;
+    m_navigation.SetNavigating(navigating);
 }
 
 void frmMain::ShowLoadOutcome(const QString& path, bool loaded) {
@@ -158,7 +156,7 @@ void frmMain::ShowLoadOutcome(const QString& path, bool loaded) {
         ShowErrorPic(path);
     } else {
         m_lbError->hide();
-        LastFolderPath = FolderOfPath(m_picture->CurrentFile());
+        m_lastFolderPath = FolderOfPath(m_picture->CurrentFile());
     }
     FinishLoad();
     PreloadNeighbours();
@@ -168,7 +166,7 @@ void frmMain::FinishLoad() {
     if (IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
         SetAutoZoom();
     }
-    if (!StartupLock) {
+    if (!m_startupLock) {
         // The fast frame first, so that the picture is there at once; the smooth one follows.
         m_picture->UnlockUpdateInitial();
     }
@@ -180,70 +178,40 @@ void frmMain::CancelPendingLoad() {
 }
 
 void frmMain::PreloadNeighbours() {
-    const int16_t count = m_file1.ListCount();
-    const int16_t index = m_file1.ListIndex();
     std::vector<orv::PictureLoader::PreloadItem> neighbours;
-    if (index >= 0 && count >= 2) {
-        // Next first: it is the likelier step, and the slide show's.
-        for (const int16_t neighbour : {static_cast<int16_t>((index + 1) % count),
-                                        static_cast<int16_t>((index + count - 1) % count)}) {
-            const QString path = ListEntryPath(neighbour);
-            if (!UsesSystemLoader(path) && (neighbours.empty() || neighbours[0].path != path)) {
-                const int32_t format =
-                    m_picture->Formats().GetFIFFormatFromExtension(ExtensionOfPath(path, false));
-                neighbours.push_back({path, m_picture->DecodeOptionsFor(format)});
-            }
+    for (const int16_t neighbour : m_navigation.Neighbours()) {
+        const QString path = ListEntryPath(neighbour);
+        if (!UsesSystemLoader(path)) {
+            const int32_t format =
+                m_picture->Formats().GetFIFFormatFromExtension(ExtensionOfPath(path, false));
+            neighbours.push_back({path, m_picture->DecodeOptionsFor(format)});
         }
     }
     m_loader->Preload(neighbours);
 }
 
 void frmMain::ShowNext() {
-    ListNavigating = true;
-    if (m_file1.ListCount() > 0) {
-        const int16_t index = m_file1.ListIndex();
-        m_file1.SetListIndex(index < m_file1.ListCount() - 1 ? static_cast<int16_t>(index + 1)
-                                                             : int16_t{0});
+    if (m_navigation.Next()) {
         UpdateCaption();
     }
-    RestartSlideTimer();
-    ListNavigating = false;
+    m_slideShow.Restart();
 }
 
 void frmMain::ShowPrevious() {
-    ListNavigating = true;
-    if (m_file1.ListCount() > 0) {
-        const int16_t index = m_file1.ListIndex();
-        if (index == 0) {
-            m_file1.SetListIndex(static_cast<int16_t>(m_file1.ListCount() - 1));
-        } else if (index > 0) {
-            m_file1.SetListIndex(static_cast<int16_t>(index - 1));
-        }
+    if (m_navigation.Previous()) {
         UpdateCaption();
     }
-    RestartSlideTimer();
-    ListNavigating = false;
+    m_slideShow.Restart();
 }
 
 void frmMain::ShowFirst() {
-    if (m_file1.ListCount() > 0 && m_file1.ListIndex() != 0) {
-        m_file1.SetListIndex(0);
-    }
+    m_navigation.First();
     UpdateCaption();
 }
 
 void frmMain::ShowLast() {
-    const int16_t last = static_cast<int16_t>(m_file1.ListCount() - 1);
-    if (last >= 0 && m_file1.ListIndex() != last) {
-        m_file1.SetListIndex(last);
-    }
+    m_navigation.Last();
     UpdateCaption();
-}
-
-void frmMain::RestartSlideTimer() {
-    if (m_slideTimer.isActive()) {
-        RearmTimer(m_slideTimer, SlideInterval);
-    }
 }
 
 void frmMain::mnuOpen_Click() {
@@ -253,7 +221,7 @@ void frmMain::mnuOpen_Click() {
     CancelPendingLoad();
     m_picture->SetLockUpdate(true);
     QString path;
-    const bool ok = m_picture->LoadFreeImage(path, -1, LastFolderPath);
+    const bool ok = m_picture->LoadFreeImage(path, -1, m_lastFolderPath);
     if (ok) {
         // A picture was loaded (the dialog was not cancelled): an earlier error is over.
         if (!path.isEmpty()) {
@@ -272,7 +240,7 @@ void frmMain::mnuOpen_Click() {
     if (IsChecked(QStringLiteral("mnuAutomaticZoom"))) {
         SetAutoZoom();
     }
-    if (!StartupLock) {
+    if (!m_startupLock) {
         m_picture->SetLockUpdate(false);
     }
 }

@@ -30,14 +30,14 @@ QString frmMain::OutsideCommandPath() const {
 }
 
 void frmMain::Form_LinkExecute(const QString& CmdStr, int16_t&) {
-    const QString start = StartFilePath;
+    const QString start = m_startFilePath;
     const QString path = PathOfExecuteCommand(CmdStr);
-    StartFilePath.clear();
+    m_startFilePath.clear();
     // The shell repeating the file the viewer was started with is ignored, once.
     if (start != path && FileExistsCheck(path)) {
         if (IsSupportedFile(path, m_file1.Pattern())) {
-            CurrentFilePath = path;
-            CurrentFileName = FileNameOfPath(CurrentFilePath);
+            m_currentFilePath = path;
+            m_currentFileName = FileNameOfPath(m_currentFilePath);
             SetListFileIndex(true);
         } else {
             ShowOutsideCommandError(QStringLiteral("File format not supported!\r\n") + path);

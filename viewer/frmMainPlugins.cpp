@@ -5,6 +5,7 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Paths.h"
+#include "picturebox/control/OrvPicture.h"
 #include "viewer/ViewerSettings.h"
 #include "viewer/frmMain.h"
 #include "viewer/plugins/PluginHost.h"
@@ -94,8 +95,8 @@ void frmMain::mnuPlugin_Click(int16_t Index) {
         result = plugin->Show(picture);
         if (result == -1) {
             m_picture->SetPicture(picture);
-            LastFilter = Index;
-            LastFilterIsPlugin = true;
+            m_lastFilter = Index;
+            m_lastFilterIsPlugin = true;
             SetRepeatFilterMenu();
         }
     });

@@ -2,6 +2,7 @@
 // dialog, which lets the user choose what to print and how.
 
 #include "common/DialogService.h"
+#include "picturebox/control/OrvPicture.h"
 #include "printing/PrintService.h"
 #include "viewer/Hourglass.h"
 #include "viewer/PrintList.h"

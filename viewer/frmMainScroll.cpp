@@ -3,7 +3,9 @@
 
 #include "common/TimerUtil.h"
 #include "common/core/OrvError.h"
+#include "picturebox/control/OrvPicture.h"
 #include "picturebox/imaging/Stretch.h"
+#include "scrollbar/ScrollBar.h"
 #include "viewer/ScrollMath.h"
 #include "viewer/frmMain.h"
 
@@ -82,7 +84,7 @@ void frmMain::OffsetRepeater_Timer() {
     }
     orv::ScrollBar* bar = nullptr;
     bool forward = false;
-    switch (ScrollDirection) {
+    switch (m_scrollDirection) {
     case kScrollLeft:
         bar = m_hs;
         break;

@@ -6,7 +6,9 @@
 #include "common/OleColor.h"
 #include "common/Paths.h"
 #include "common/core/Rounding.h"
+#include "picturebox/control/OrvPicture.h"
 #include "picturebox/document/PictureDocument.h"
+#include "picturebox/document/PictureLoader.h"
 #include "picturebox/imaging/Stretch.h"
 #include "viewer/CommandLine.h"
 #include "viewer/InfoBar.h"
@@ -20,9 +22,12 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace orv::viewer {
 namespace {
@@ -56,16 +61,16 @@ void frmMain::ProcessCMD() {
     const CommandLine line = m_env.arguments.isEmpty()
                                  ? ParseCommandLine(m_env.commandLine, m_env.workingFolder)
                                  : ParseArguments(m_env.arguments, m_env.workingFolder);
-    SwitchBlock = line.switchBlock;
+    m_switchBlock = line.switchBlock;
     if (!line.filePath.isEmpty()) {
-        CurrentFilePath = line.filePath;
-        if (!FileExistsCheck(CurrentFilePath)) {
+        m_currentFilePath = line.filePath;
+        if (!FileExistsCheck(m_currentFilePath)) {
             MsgBox(QStringLiteral("File does not exist!"), kMbCritical);
         } else {
-            CurrentFileName = FileNameOfPath(CurrentFilePath);
+            m_currentFileName = FileNameOfPath(m_currentFilePath);
         }
     }
-    StartFilePath = CurrentFilePath;
+    m_startFilePath = m_currentFilePath;
 }
 
 bool frmMain::LoadIcons() {
@@ -158,25 +163,28 @@ void frmMain::ApplyGeneralSettings() {
     check("mnuAskDiscardEdits", "AskDiscardEdits", true);
     check("mnuExifRotate", "ExifRotate", true);
     m_picture->SetExifRotate(IsChecked(QStringLiteral("mnuExifRotate")));
-    SlideInterval = ReadLongSetting(kSectionGeneral, QStringLiteral("SlideInterval"), 5000);
-    PreloadMemoryMB = ReadLongSetting(kSectionGeneral, QStringLiteral("PreloadMemoryMB"), -1);
-    m_loader->SetPreloadBudget(PreloadMemoryMB < 0 ? DefaultPreloadBudget()
-                                                   : static_cast<uint64_t>(PreloadMemoryMB) << 20);
+    m_slideShow.SetInterval(
+        ReadLongSetting(kSectionGeneral, QStringLiteral("SlideInterval"), 5000));
+    m_preloadMemoryMB = ReadLongSetting(kSectionGeneral, QStringLiteral("PreloadMemoryMB"), -1);
+    m_loader->SetPreloadBudget(m_preloadMemoryMB < 0
+                                   ? DefaultPreloadBudget()
+                                   : static_cast<uint64_t>(m_preloadMemoryMB) << 20);
     check("mnuShowInfoBar", "ShowInfoBar", true);
     check("mnuRecentFilesDisUnav", "mnuRecentFilesDisUnav", false);
     check("mnuRecentFolderDisUnav", "mnuRecentFolderDisUnav", false);
-    ResizeValues.ResizeSameAsZoom =
+    m_resizeValues.ResizeSameAsZoom =
         ReadBoolSetting(kSectionGeneral, QStringLiteral("ResizeSameAsZoom"), false);
-    ResizeValues.KeepAspect = ReadBoolSetting(kSectionGeneral, QStringLiteral("KeepAspect"), true);
+    m_resizeValues.KeepAspect =
+        ReadBoolSetting(kSectionGeneral, QStringLiteral("KeepAspect"), true);
     // Kept as 16-bit numbers; a stored value outside that range reads as 0.
     const auto readInteger = [](const char* key) {
         const int32_t value = ReadLongSetting(kSectionGeneral, QString::fromLatin1(key), 0);
         return static_cast<int16_t>(value >= INT16_MIN && value <= INT16_MAX ? value : 0);
     };
-    ResizeValues.PreIndex = readInteger("PreIndex");
-    ResizeValues.UsePre = ReadBoolSetting(kSectionGeneral, QStringLiteral("UsePre"), false);
-    ResizeValues.ZH = readInteger("ZH");
-    ResizeValues.ZW = readInteger("ZW");
+    m_resizeValues.PreIndex = readInteger("PreIndex");
+    m_resizeValues.UsePre = ReadBoolSetting(kSectionGeneral, QStringLiteral("UsePre"), false);
+    m_resizeValues.ZH = readInteger("ZH");
+    m_resizeValues.ZW = readInteger("ZW");
 
     m_picture->SetZoomType(IsChecked(QStringLiteral("mnuSmooth")) ? imaging::HALFTONE
                                                                   : imaging::DELETE_SCANS);
@@ -185,11 +193,11 @@ void frmMain::ApplyGeneralSettings() {
 }
 
 void frmMain::ApplySwitches() {
-    if (HasSwitch(SwitchBlock, QStringLiteral("/menu"))) {
+    if (HasSwitch(m_switchBlock, QStringLiteral("/menu"))) {
         menuBar()->show();
         m_menus.SetShortcutsActive(true);
     }
-    if (HasSwitch(SwitchBlock, QStringLiteral("/notoolbar"))) {
+    if (HasSwitch(m_switchBlock, QStringLiteral("/notoolbar"))) {
         m_menus.Action(QStringLiteral("mnuHideToolbar"))->setChecked(true);
         m_toolbar->hide();
     } else {
@@ -199,7 +207,7 @@ void frmMain::ApplySwitches() {
     }
     // The etched line under the toolbar goes with it.
     m_tlb->setVisible(!IsChecked(QStringLiteral("mnuHideToolbar")));
-    if (HasSwitch(SwitchBlock, QStringLiteral("/readonly"))) {
+    if (HasSwitch(m_switchBlock, QStringLiteral("/readonly"))) {
         m_readOnly = true;
         for (const char* key : {"save", "saveas"}) {
             SetToolbarEnabled(QString::fromLatin1(key), false);
@@ -211,7 +219,7 @@ void frmMain::ApplySwitches() {
             m_menus.Action(QString::fromLatin1(name))->setVisible(false);
         }
     }
-    if (HasSwitch(SwitchBlock, QStringLiteral("/?"))) {
+    if (HasSwitch(m_switchBlock, QStringLiteral("/?"))) {
         MsgBox(HelpMessage(), kMbInformation, kProgramTitle);
     }
 }
@@ -219,8 +227,8 @@ void frmMain::ApplySwitches() {
 bool frmMain::Form_Load() {
     m_picture->SetLockUpdate(true);
     ProcessCMD();
-    StartupLock = true;
-    LayoutHold = true;
+    m_startupLock = true;
+    m_layoutHold = true;
     if (!LoadIcons()) {
         return false;
     }
@@ -237,9 +245,9 @@ bool frmMain::Form_Load() {
     ApplySwitches();
 
     const bool fullScreen =
-        (HasSwitch(SwitchBlock, QStringLiteral("/fullscreen")) ||
+        (HasSwitch(m_switchBlock, QStringLiteral("/fullscreen")) ||
          ReadNumberSetting(kSectionGeneral, QStringLiteral("FullScreen"), 0) == -1) &&
-        !CurrentFilePath.isEmpty();
+        !m_currentFilePath.isEmpty();
     if (fullScreen) {
         m_picHide->hide();
     } else {
@@ -247,10 +255,9 @@ bool frmMain::Form_Load() {
         m_picHide->show();
         m_picHide->raise();
         show();
-        QCoreApplication::processEvents();
     }
-    if (CurrentFilePath.isEmpty()) {
-        LastFolderPath = ReadTextSetting(kSectionGeneral, QStringLiteral("LastFolder"), {});
+    if (m_currentFilePath.isEmpty()) {
+        m_lastFolderPath = ReadTextSetting(kSectionGeneral, QStringLiteral("LastFolder"), {});
     }
     StartWindowHooks();
 
@@ -265,17 +272,17 @@ bool frmMain::Form_Load() {
     }
     LoadPlugins();
     m_focusTimer.start();
-    StartupLock = false;
+    m_startupLock = false;
     if (fullScreen) {
         ToggleFullscreen(true, true);
     } else {
         LayoutPass();
     }
-    if (!FullScreenOn) {
-        LayoutHold = false;
+    if (!m_fullScreen.On()) {
+        m_layoutHold = false;
     }
     LayoutPass();
-    LayoutHold = false;
+    m_layoutHold = false;
     m_picHide->hide();
 
     QElapsedTimer timer;
@@ -295,12 +302,12 @@ bool frmMain::Form_Load() {
 }
 
 void frmMain::Form_Unload() {
-    m_slideTimer.stop();
+    m_slideShow.Stop();
     StopWindowHooks();
-    WriteSetting(kSectionGeneral, QStringLiteral("LastFolder"), LastFolderPath);
+    WriteSetting(kSectionGeneral, QStringLiteral("LastFolder"), m_lastFolderPath);
     const bool normal =
         !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    if (normal && !FullScreenOn) {
+    if (normal && !m_fullScreen.On()) {
         WriteNumberSetting(kSectionWindow, QStringLiteral("Left"), pos().x() * TwipsPerPixelX());
         WriteNumberSetting(kSectionWindow, QStringLiteral("Top"), pos().y() * TwipsPerPixelY());
         WriteNumberSetting(kSectionWindow, QStringLiteral("Width"), width() * TwipsPerPixelX());
@@ -320,18 +327,19 @@ void frmMain::Form_Unload() {
     mark("RecycleBinConfirmation", "mnuRecycleBinConfirmation");
     mark("AskDiscardEdits", "mnuAskDiscardEdits");
     mark("ExifRotate", "mnuExifRotate");
-    WriteBoolSetting(kSectionGeneral, QStringLiteral("FullScreen"), FullScreenOn);
+    WriteBoolSetting(kSectionGeneral, QStringLiteral("FullScreen"), m_fullScreen.On());
     WriteBoolSetting(kSectionGeneral, QStringLiteral("ResizeSameAsZoom"),
-                     ResizeValues.ResizeSameAsZoom);
-    WriteBoolSetting(kSectionGeneral, QStringLiteral("KeepAspect"), ResizeValues.KeepAspect);
+                     m_resizeValues.ResizeSameAsZoom);
+    WriteBoolSetting(kSectionGeneral, QStringLiteral("KeepAspect"), m_resizeValues.KeepAspect);
     WriteSetting(kSectionGeneral, QStringLiteral("PreIndex"),
-                 QString::number(ResizeValues.PreIndex));
-    WriteBoolSetting(kSectionGeneral, QStringLiteral("UsePre"), ResizeValues.UsePre);
-    WriteSetting(kSectionGeneral, QStringLiteral("ZH"), QString::number(ResizeValues.ZH));
-    WriteSetting(kSectionGeneral, QStringLiteral("ZW"), QString::number(ResizeValues.ZW));
-    WriteSetting(kSectionGeneral, QStringLiteral("SlideInterval"), QString::number(SlideInterval));
+                 QString::number(m_resizeValues.PreIndex));
+    WriteBoolSetting(kSectionGeneral, QStringLiteral("UsePre"), m_resizeValues.UsePre);
+    WriteSetting(kSectionGeneral, QStringLiteral("ZH"), QString::number(m_resizeValues.ZH));
+    WriteSetting(kSectionGeneral, QStringLiteral("ZW"), QString::number(m_resizeValues.ZW));
+    WriteSetting(kSectionGeneral, QStringLiteral("SlideInterval"),
+                 QString::number(m_slideShow.Interval()));
     WriteSetting(kSectionGeneral, QStringLiteral("PreloadMemoryMB"),
-                 QString::number(PreloadMemoryMB));
+                 QString::number(m_preloadMemoryMB));
     mark("ShowInfoBar", "mnuShowInfoBar");
     WriteSetting(kSectionGeneral, QStringLiteral("BackColor"),
                  QString::number(static_cast<int32_t>(m_backColor)));

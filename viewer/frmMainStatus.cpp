@@ -6,6 +6,8 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Paths.h"
+#include "picturebox/control/OrvPicture.h"
+#include "scrollbar/ScrollBar.h"
 #include "viewer/InfoBar.h"
 #include "viewer/RecentFiles.h"
 #include "viewer/StatusText.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 
 namespace orv::viewer {
@@ -42,7 +45,7 @@ void frmMain::UpdateCaption() {
     if (FileExistsCheck(facts.currentFile)) {
         facts.fileBytes = static_cast<double>(FileSizeOf(facts.currentFile));
     }
-    if (!FullScreenOn) {
+    if (!m_fullScreen.On()) {
         if (m_picInfo->isVisible()) {
             m_picInfo->hide();
         }
@@ -67,7 +70,7 @@ void frmMain::PictureLoaded(const QString& StrPath, int32_t) {
         m_failedFile.clear();
     }
     if (m_picture->HasPicture()) {
-        if (!ListNavigating) {
+        if (!m_navigation.Navigating()) {
             AddRecentEntry(m_recentFilesIni, kRecentFilesSection, StrPath);
             AddRecentEntry(m_recentFoldersIni, kRecentFoldersSection,
                            StrPath.isEmpty() ? QString() : FolderOfPath(StrPath));
@@ -86,8 +89,8 @@ void frmMain::PictureLoaded(const QString& StrPath, int32_t) {
         SetToolbarEnabled(QStringLiteral("previous"), several);
         SetToolbarEnabled(QStringLiteral("rotate_left"), true);
         SetToolbarEnabled(QStringLiteral("rotate_right"), true);
-        CurrentFilePath = CommandFile();
-        CurrentFileName = FileNameOfPath(CurrentFilePath);
+        m_currentFilePath = CommandFile();
+        m_currentFileName = FileNameOfPath(m_currentFilePath);
         ZoomingHandler();
         SetCommandEnabled(QStringLiteral("mnuPrint"), true);
         if (!m_failedFile.isEmpty()) {
@@ -129,14 +132,14 @@ void frmMain::PictureReplaced() {
 }
 
 void frmMain::FileChanged(const QString& NewFile) {
-    CurrentFilePath = NewFile;
-    CurrentFileName = FileNameOfPath(CurrentFilePath);
+    m_currentFilePath = NewFile;
+    m_currentFileName = FileNameOfPath(m_currentFilePath);
     ZoomingHandler();
     UpdateCaption();
 }
 
 void frmMain::mnuShowInfoBar_Click() {
-    if (FullScreenOn) {
+    if (m_fullScreen.On()) {
         m_picInfo->setVisible(IsChecked(QStringLiteral("mnuShowInfoBar")));
         LayoutPass();
     }
@@ -185,8 +188,8 @@ void frmMain::mnuRecent_Click(int Index) {
     if (element == nullptr) {
         return;
     }
-    CurrentFilePath = element->data().toString();
-    CurrentFileName = FileNameOfPath(CurrentFilePath);
+    m_currentFilePath = element->data().toString();
+    m_currentFileName = FileNameOfPath(m_currentFilePath);
     SetListFileIndex(true);
 }
 
@@ -202,8 +205,8 @@ void frmMain::mnuRecentFolders_Click(int Index) {
             if (!folder.endsWith(QLatin1Char('/'))) {
                 folder += QLatin1Char('/');
             }
-            CurrentFilePath = folder + file;
-            CurrentFileName = file;
+            m_currentFilePath = folder + file;
+            m_currentFileName = file;
             SetListFileIndex(true);
             return;
         }
@@ -245,7 +248,7 @@ void frmMain::SetAutoZoom() {
         m_menus.Action(QStringLiteral("mnuZoomWindow"))->setChecked(false);
     }
     m_picture->SetZoom(100);
-    if (!StartupLock && !wasLocked) {
+    if (!m_startupLock && !wasLocked) {
         m_picture->SetLockUpdate(false);
     }
 }

@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/VersionOption.h"
 #include "common/ui/QtDialogService.h"
+#include "picturebox/document/PictureLoader.h"
 #include "viewer/CommandLine.h"
 #include "viewer/FirstPicture.h"
 #include "viewer/OutsideCommands.h"

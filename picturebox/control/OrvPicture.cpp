@@ -406,7 +406,6 @@ void OrvPicture::Refresh(bool Initial) {
     if (m_lockUpdate || !m_document.HasPicture()) {
         return;
     }
-    QCoreApplication::processEvents();
     if (m_drawingInProgress) {
         return;
     }

@@ -5,7 +5,6 @@
 #include "common/core/Rounding.h"
 #include "picturebox/control/OrvPicture.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
@@ -130,8 +129,6 @@ void OrvPicture::DisplayOsd(QString text, bool isOffset) {
             } else {
                 painter.fillRect(last, BackQColor());
             }
-            painter.end();
-            QCoreApplication::processEvents();
         }
     }
     m_osdLastPos = QPoint(x, y);

@@ -98,6 +98,19 @@ TEST_F(PictureRender, RedrawRequestedFromDrawHandlerIsDropped) {
     EXPECT_EQ(draws, 2);
 }
 
+// A redraw runs no other events: a picture delivered meanwhile (a queued call here) waits until
+// the redraw is over instead of arriving in its middle.
+TEST_F(PictureRender, ARedrawRunsNoPendingEvents) {
+    bool delivered = false;
+    QMetaObject::invokeMethod(
+        &control, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    control.Refresh(false);
+    control.Refresh(true);
+    EXPECT_FALSE(delivered);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delivered);
+}
+
 TEST_F(PictureRender, PlainCopyAtHundredPercentOfTheNaturalSize) {
     control.SetPicture(GradientPicture(20, 10));
     control.SetUseBltAIP(false);

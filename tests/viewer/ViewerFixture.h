@@ -3,9 +3,15 @@
 // pictures, the scripted dialog service, and main windows started on a command line.
 
 #include "common/testing/ScriptedDialogService.h"
+#include "picturebox/control/OrvPicture.h"
+#include "picturebox/document/PictureLoader.h"
+#include "scrollbar/ScrollBar.h"
 #include "viewer/frmMain.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -33,7 +33,7 @@ TEST_F(ViewerTest, OnlyMenuSwitchNamesNoFileAndShowsTheMenuBar) {
     auto window = Start(QStringLiteral("[/menu]"));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->menuBar()->isVisible());
-    EXPECT_TRUE(window->CurrentFilePath.isEmpty());
+    EXPECT_TRUE(window->CurrentFilePath().isEmpty());
     EXPECT_TRUE(dialogs.Calls().isEmpty());
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Orv View V")));
     EXPECT_FALSE(window->Menus().Action(QStringLiteral("mnuSave"))->isEnabled());
@@ -43,7 +43,7 @@ TEST_F(ViewerTest, QuotedNameWithBlanksAndReadOnlySwitch) {
     const QString path = AddPicture(QStringLiteral("my picture.png"));
     auto window = Start(Quoted(path) + QStringLiteral(" [/readonly /fullscreen]"));
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->CurrentFilePath, path);
+    EXPECT_EQ(window->CurrentFilePath(), path);
     EXPECT_EQ(window->Picture()->CurrentFile(), path);
     EXPECT_FALSE(window->menuBar()->isVisible());
     for (const char* name : {"mnuSave", "mnuSaveAs", "mnuDelete", "mnuCopyTo", "splSave"}) {
@@ -57,7 +57,7 @@ TEST_F(ViewerTest, MissingFileIsReportedAndStartUpGoesOn) {
     ASSERT_TRUE(window);
     EXPECT_EQ(dialogs.MsgBoxTexts(), QStringList{QStringLiteral("File does not exist!")});
     EXPECT_EQ(dialogs.Calls()[0].style, 16);
-    EXPECT_TRUE(window->CurrentFileName.isEmpty());
+    EXPECT_TRUE(window->CurrentFileName().isEmpty());
     EXPECT_TRUE(window->Picture()->GetPicture().isNull());
 }
 
@@ -117,13 +117,13 @@ TEST_F(ViewerTest, SettingsDefaultsAndRoundTripAtExit) {
     EXPECT_TRUE(window->IsChecked(QStringLiteral("mnuSmooth")));
     EXPECT_TRUE(window->IsChecked(QStringLiteral("mnuAutomaticZoom")));
     EXPECT_FALSE(window->IsChecked(QStringLiteral("mnuZoomWindow")));
-    EXPECT_EQ(window->SlideInterval, 5000);
+    EXPECT_EQ(window->SlideInterval(), 5000);
     EXPECT_EQ(window->Picture()->ZoomType(), 4);
     EXPECT_TRUE(window->Picture()->ZoomFromOriginal());
     window->Menus().Action(QStringLiteral("mnuSmooth"))->trigger();
     window->Menus().Action(QStringLiteral("mnuRecentFilesDisUnav"))->trigger();
-    window->SlideInterval = 7000;
-    window->LastFolderPath = picturesDir.path();
+    window->SetSlideInterval(7000);
+    window->SetLastFolderPath(picturesDir.path());
     window->close();
 
     EXPECT_EQ(GetSetting(kProgramTitle, kSectionGeneral, QStringLiteral("HQZoom")),
@@ -140,8 +140,8 @@ TEST_F(ViewerTest, SettingsDefaultsAndRoundTripAtExit) {
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->IsChecked(QStringLiteral("mnuSmooth")));
     EXPECT_EQ(again->Picture()->ZoomType(), 3);
-    EXPECT_EQ(again->SlideInterval, 7000);
-    EXPECT_EQ(again->LastFolderPath, picturesDir.path());
+    EXPECT_EQ(again->SlideInterval(), 7000);
+    EXPECT_EQ(again->LastFolderPath(), picturesDir.path());
 }
 
 // "Rotate by EXIF orientation" (Preferences) is on at first: a portrait photo stored on its
@@ -185,7 +185,7 @@ TEST_F(ViewerTest, ScreenSizeCorrectionsAndDamagedValues) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->pos().x(), 0);
     EXPECT_NEAR(window->width(), screen.width() / 2, 1);
-    EXPECT_EQ(window->SlideInterval, 5000);
+    EXPECT_EQ(window->SlideInterval(), 5000);
     EXPECT_TRUE(window->IsChecked(QStringLiteral("mnuSmooth")));
 }
 
@@ -377,7 +377,7 @@ TEST_F(ViewerTest, SlideShowVisitsTheFolderInTurnAndWraps) {
     const QString c = AddPicture(QStringLiteral("c.png"));
     auto window = Start(a);
     ASSERT_TRUE(window);
-    window->SlideInterval = 60;
+    window->SetSlideInterval(60);
     QSignalSpy loads(window->Picture(), &OrvPicture::LoadImage);
     QTest::keyClick(window.get(), Qt::Key_Space);
     EXPECT_TRUE(window->SlideShowRunning());
@@ -407,7 +407,7 @@ TEST_F(ViewerTest, ManualStepRestartsTheSlideTimer) {
     const QString b = AddPicture(QStringLiteral("b.png"));
     auto window = Start(b);
     ASSERT_TRUE(window);
-    window->SlideInterval = 5000;
+    window->SetSlideInterval(5000);
     window->mnuStartSlideShow_Click();
     QTest::qWait(1000);
     const int before = window->SlideTimer().remainingTime();

@@ -200,7 +200,7 @@ TEST_F(AsyncViewerTest, PreloadedNeighbourIsShownWithoutADecodeRequest) {
     EXPECT_EQ(loader.RequestDecodes(), requests);
     EXPECT_EQ(window->Picture()->CurrentFile(), second);
     EXPECT_EQ(window->Picture()->OrgPictureWidth(), 10);
-    EXPECT_EQ(window->CurrentFilePath, second);
+    EXPECT_EQ(window->CurrentFilePath(), second);
 }
 
 TEST_F(AsyncViewerTest, WindowTakesOverTheFirstPictureRequestedBeforeIt) {

@@ -38,10 +38,10 @@ protected:
     std::unique_ptr<frmMain> StartOn(const QString& path) {
         auto window = Start(path);
         if (window) {
-            window->AskSaveQuality = [this](QWidget*, int32_t quality) {
+            window->SetAskSaveQuality([this](QWidget*, int32_t quality) {
                 qualityAsked.append(quality);
                 return qualityAnswer;
-            };
+            });
         }
         return window;
     }
@@ -72,7 +72,7 @@ TEST_F(FileCommandsTest, SaveOfAJpegAsksTheQualityFirstAndCancelWritesNothing) {
     QSignalSpy loads(window->Picture(), &OrvPicture::LoadImage);
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(qualityAsked, QList<int32_t>{85});
-    EXPECT_EQ(window->SaveQuality, -1);
+    EXPECT_EQ(window->SaveQuality(), -1);
     EXPECT_EQ(Read(path), before);
     EXPECT_EQ(loads.count(), 0);
     EXPECT_TRUE(dialogs.Calls().isEmpty());
@@ -124,8 +124,8 @@ TEST_F(FileCommandsTest, SaveAsAddsTheFilterExtensionAndTheWindowFollowsTheNewFi
     EXPECT_EQ(qualityAsked, (QList<int32_t>{85}));
     const QString last = other.filePath(QStringLiteral("photo.png.JPG"));
     EXPECT_EQ(window->Picture()->CurrentFile(), last);
-    EXPECT_EQ(window->CurrentFilePath, last);
-    EXPECT_EQ(window->CurrentFileName, QStringLiteral("photo.png.JPG"));
+    EXPECT_EQ(window->CurrentFilePath(), last);
+    EXPECT_EQ(window->CurrentFileName(), QStringLiteral("photo.png.JPG"));
     EXPECT_EQ(window->File1().FileName(), QStringLiteral("photo.png.JPG"));
     EXPECT_TRUE(QFileInfo::exists(picturesDir.filePath(QStringLiteral("a.png"))));
 }
@@ -196,7 +196,7 @@ TEST_F(FileCommandsTest, CopyToPicksAFolderRefusesTheSourceItselfAndRepeatsIntoT
 
     window->mnuCopyTo_Click(); // the picker is cancelled: nothing happens
     EXPECT_EQ(dialogs.Calls().size(), 1);
-    EXPECT_TRUE(window->CopyTargetPath.isEmpty());
+    EXPECT_TRUE(window->CopyTargetPath().isEmpty());
 
     dialogs.ClearCalls();
     dialogs.QueueBrowseFolderAnswer(picturesDir.path());
@@ -208,8 +208,8 @@ TEST_F(FileCommandsTest, CopyToPicksAFolderRefusesTheSourceItselfAndRepeatsIntoT
     EXPECT_EQ(dialogs.Calls()[1].text, QStringLiteral("You cannot copy a file to it self!"));
     EXPECT_EQ(dialogs.Calls()[2].kind, DialogCall::Kind::BrowseFolder);
     EXPECT_EQ(Read(target.filePath(QStringLiteral("a.png"))), Read(a));
-    EXPECT_EQ(window->CopySourcePath, a);
-    EXPECT_EQ(window->CopyTargetPath, target.filePath(QStringLiteral("a.png")));
+    EXPECT_EQ(window->CopySourcePath(), a);
+    EXPECT_EQ(window->CopyTargetPath(), target.filePath(QStringLiteral("a.png")));
 
     // After browsing on, the repeat copies the new picture into the same folder, unasked.
     window->ShowNext();
@@ -449,11 +449,11 @@ TEST_F(FileCommandsTest, WallpaperStartsTheWizardWithOneArgumentWhileTheWindowIs
     QString program;
     QStringList arguments;
     bool enabledDuringTheWait = true;
-    window->RunProgramAndWait = [&](const QString& p, const QStringList& args) {
+    window->SetRunProgramAndWait([&](const QString& p, const QStringList& args) {
         program = p;
         arguments = args;
         enabledDuringTheWait = window->isEnabled();
-    };
+    });
     window->RunCommand(QStringLiteral("mnuSetAsWallPaper"));
     EXPECT_EQ(program, QDir(programDir.path()).filePath(QStringLiteral("tapetra")));
     EXPECT_EQ(arguments,
@@ -506,7 +506,7 @@ TEST_F(SafetyTest, AfterAFailedLoadNoCommandTouchesThePreviousFile) {
     window->ShowNext();
     ASSERT_FALSE(window->ErrorLabel()->isHidden());
     EXPECT_EQ(window->CommandFile(), b);
-    EXPECT_EQ(window->CurrentFilePath, b);
+    EXPECT_EQ(window->CurrentFilePath(), b);
 
     TryEverySave(*window);
     EXPECT_TRUE(dialogs.Calls().isEmpty());
@@ -516,7 +516,7 @@ TEST_F(SafetyTest, AfterAFailedLoadNoCommandTouchesThePreviousFile) {
     EXPECT_FALSE(window->ToolbarButton(QStringLiteral("save"))->isEnabled());
     EXPECT_FALSE(window->Menus().Action(QStringLiteral("mnuSetAsWallPaper"))->isEnabled());
     bool wizardStarted = false;
-    window->RunProgramAndWait = [&](const QString&, const QStringList&) { wizardStarted = true; };
+    window->SetRunProgramAndWait([&](const QString&, const QStringList&) { wizardStarted = true; });
     window->mnuSetAsWallPaper_Click();
     EXPECT_FALSE(wizardStarted);
     EXPECT_EQ(Read(a), aBytes);
@@ -538,7 +538,7 @@ TEST_F(SafetyTest, AfterAFailedLoadNoCommandTouchesThePreviousFile) {
     QTemporaryDir target;
     dialogs.QueueBrowseFolderAnswer(target.path());
     window->mnuCopyTo_Click();
-    EXPECT_EQ(window->CopySourcePath, b);
+    EXPECT_EQ(window->CopySourcePath(), b);
     EXPECT_EQ(Read(target.filePath(QStringLiteral("b.png"))), bBytes);
     window->Menus().Action(QStringLiteral("mnuRecycleBinConfirmation"))->setChecked(false);
     QTest::keyClick(window.get(), Qt::Key_Delete);
@@ -562,7 +562,7 @@ TEST_F(SafetyTest, OpeningAPictureAfterAFailedLoadEndsTheFailure) {
     EXPECT_TRUE(window->FailedFile().isEmpty());
     EXPECT_TRUE(window->ErrorLabel()->isHidden());
     EXPECT_EQ(window->CommandFile(), c);
-    EXPECT_EQ(window->CurrentFilePath, c);
+    EXPECT_EQ(window->CurrentFilePath(), c);
     EXPECT_EQ(window->File1().ListIndex(), 2);
     EXPECT_TRUE(window->Menus().Action(QStringLiteral("mnuSave"))->isEnabled());
     EXPECT_TRUE(window->StatusPanelText(1).endsWith(QStringLiteral("c.png")));

@@ -82,7 +82,7 @@ TEST_F(ViewerTest, FullScreenRestoresAMaximisedWindowAndItsNormalPlacement) {
     QApplication::processEvents();
 
     QTest::keyClick(window.get(), Qt::Key_Return, Qt::AltModifier);
-    EXPECT_TRUE(window->FullScreenOn);
+    EXPECT_TRUE(window->FullScreenOn());
     EXPECT_TRUE(window->isFullScreen());
     EXPECT_TRUE(window->IsChecked(QStringLiteral("mnuFullScreen")));
     EXPECT_TRUE(window->Toolbar1()->isHidden());
@@ -103,7 +103,7 @@ TEST_F(ViewerTest, FullScreenRestoresAMaximisedWindowAndItsNormalPlacement) {
 
     window->Menus().Action(QStringLiteral("mnuFullScreen"))->trigger();
     QApplication::processEvents();
-    EXPECT_FALSE(window->FullScreenOn);
+    EXPECT_FALSE(window->FullScreenOn());
     EXPECT_FALSE(window->IsChecked(QStringLiteral("mnuFullScreen")));
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(window->normalGeometry(), normal);
@@ -123,11 +123,26 @@ TEST_F(ViewerTest, FullScreenRestoresAMaximisedWindowAndItsNormalPlacement) {
     EXPECT_EQ(window->geometry(), normal);
 }
 
+TEST_F(ViewerTest, FullScreenForcedTwiceStillRestoresThePlacementFromBefore) {
+    auto window = Start(AddPicture(QStringLiteral("a.png"), 20, 10));
+    ASSERT_TRUE(window);
+    window->setGeometry(40, 50, 600, 400);
+    QApplication::processEvents();
+    const QRect normal = window->geometry();
+    window->ToggleFullscreen(true, false);
+    window->ToggleFullscreen(true, false);
+    EXPECT_TRUE(window->FullScreenOn());
+    window->ToggleFullscreen(false, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->FullScreenOn());
+    EXPECT_EQ(window->geometry(), normal);
+}
+
 TEST_F(ViewerTest, FullScreenSwitchStartsInFullScreen) {
     const QString a = AddPicture(QStringLiteral("a.png"), 20, 10);
     auto window = Start(QLatin1Char('"') + a + QStringLiteral("\" [/fullscreen]"));
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->FullScreenOn);
+    EXPECT_TRUE(window->FullScreenOn());
     EXPECT_TRUE(window->isFullScreen());
     EXPECT_TRUE(window->updatesEnabled());
     EXPECT_TRUE(window->picHide()->isHidden());
@@ -347,7 +362,7 @@ TEST_F(ViewerTest, BarsComeWithZoomAndTheArrowKeysScrollToMax) {
     EXPECT_TRUE(window->OffsetRepeater().isActive());
     QTest::keyRelease(picture, Qt::Key_Right);
     EXPECT_FALSE(window->OffsetRepeater().isActive());
-    EXPECT_EQ(window->ScrollDirection, -1);
+    EXPECT_EQ(window->ScrollDirection(), -1);
 
     window->HQTimer_Timer();
     EXPECT_EQ(picture->ZoomType(), 4);

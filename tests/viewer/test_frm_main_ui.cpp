@@ -195,7 +195,8 @@ TEST_F(ViewerUiTest, ArgumentsKeepTheirNamesAndSwitchBlocks) {
         EXPECT_TRUE(dialogs.Calls().isEmpty()) << c.name;
         EXPECT_EQ(window->Picture()->CurrentFile(), path) << c.name;
         const bool switches = !c.extra.isEmpty();
-        EXPECT_EQ(window->SwitchBlock, switches ? QStringLiteral("[/menu /readonly]") : QString());
+        EXPECT_EQ(window->SwitchBlock(),
+                  switches ? QStringLiteral("[/menu /readonly]") : QString());
         EXPECT_EQ(window->menuBar()->isVisible(), switches) << c.name;
         EXPECT_EQ(window->Menus().Action(QStringLiteral("mnuSave"))->isVisible(), !switches)
             << c.name;
@@ -308,7 +309,7 @@ TEST_F(ViewerUiTest, TheWallpaperProgramNeverGetsANameWithItsFieldSeparator) {
     auto window = Start(Quoted(path));
     ASSERT_TRUE(window);
     int runs = 0;
-    window->RunProgramAndWait = [&runs](const QString&, const QStringList&) { ++runs; };
+    window->SetRunProgramAndWait([&runs](const QString&, const QStringList&) { ++runs; });
     window->mnuSetAsWallPaper_Click();
     EXPECT_EQ(runs, 0);
     ASSERT_EQ(dialogs.MsgBoxTexts().size(), 1);

@@ -57,7 +57,7 @@ TEST_F(OutsideCommandTest, TheStartFileIsIgnoredOnceThenCarriedOut) {
     // the start file is used up.
     EXPECT_EQ(SendFromProgram(picturesDir.filePath(QStringLiteral("A.PNG"))), 0);
     EXPECT_EQ(window->File1().ListCount(), 1);
-    EXPECT_TRUE(window->StartFilePath.isEmpty());
+    EXPECT_TRUE(window->StartFilePath().isEmpty());
     EXPECT_EQ(SendFromProgram(a), 0);
     EXPECT_EQ(window->File1().ListCount(), 2);
     EXPECT_EQ(window->Picture()->CurrentFile(), a);
@@ -117,7 +117,7 @@ TEST_F(OutsideCommandTest, WithoutAStartFileTheFirstCommandIsCarriedOut) {
     // A relative name is taken against the sender's working folder.
     EXPECT_EQ(SendFromProgram(QStringLiteral("b.png")), 0);
     EXPECT_EQ(window->Picture()->CurrentFile(), b);
-    EXPECT_EQ(window->CurrentFilePath, b);
+    EXPECT_EQ(window->CurrentFilePath(), b);
 }
 
 TEST_F(OutsideCommandTest, UnsupportedFilesAreReportedMissingOnesIgnored) {

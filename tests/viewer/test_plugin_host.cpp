@@ -159,8 +159,7 @@ TEST_F(PluginHostTest, ShowResultsReplaceThePictureOrReportWithoutChangingIt) {
         ASSERT_GE(index, 0);
         const orv::Picture before = window->Picture()->GetPicture();
         dialogs.ClearCalls();
-        window->LastFilter = eBlur;
-        window->LastFilterIsPlugin = false;
+        window->SetLastFilter(eBlur, false);
         window->SetRepeatFilterMenu();
         Item(*window, index)->trigger();
 
@@ -168,8 +167,8 @@ TEST_F(PluginHostTest, ShowResultsReplaceThePictureOrReportWithoutChangingIt) {
         ASSERT_EQ(after.size(), before.size());
         EXPECT_EQ(after.pixel(3, 4),
                   c.replaced ? Inverted(before.pixel(3, 4)) : before.pixel(3, 4));
-        EXPECT_EQ(window->LastFilterIsPlugin, c.replaced);
-        EXPECT_EQ(window->LastFilter, c.replaced ? index : int32_t{eBlur});
+        EXPECT_EQ(window->LastFilterIsPlugin(), c.replaced);
+        EXPECT_EQ(window->LastFilter(), c.replaced ? index : int32_t{eBlur});
         EXPECT_EQ(repeat->text(),
                   c.replaced ? Item(*window, index)->text() : QStringLiteral("Blur"));
         if (*c.message == '\0') {
@@ -289,7 +288,7 @@ TEST_F(PluginHostTest, FilterPackOkHandsBackThePreviewAtFullSizeAndCancelChanges
         Item(*window, 0)->trigger();
     }
     EXPECT_EQ(window->Picture()->GetPicture(), original);
-    EXPECT_FALSE(window->LastFilterIsPlugin);
+    EXPECT_FALSE(window->LastFilterIsPlugin());
 
     const auto ok = PressInDialog(QStringLiteral("&OK"), preview);
     Item(*window, 0)->trigger();
@@ -297,7 +296,7 @@ TEST_F(PluginHostTest, FilterPackOkHandsBackThePreviewAtFullSizeAndCancelChanges
     EXPECT_EQ(result.size(), QSize(300, 200));
     EXPECT_EQ(result, preview);
     EXPECT_NE(result, original);
-    EXPECT_TRUE(window->LastFilterIsPlugin);
+    EXPECT_TRUE(window->LastFilterIsPlugin());
     EXPECT_EQ(window->Menus().Action(QStringLiteral("mnuRepeatLastFilter"))->text(),
               QStringLiteral("Orv Plugin Demo"));
     EXPECT_TRUE(dialogs.Calls().isEmpty());
