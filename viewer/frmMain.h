@@ -4,12 +4,12 @@
 // that tie them together. Behaviour that needs no window lives in the plain classes beside it
 // (command line, file list, recent lists, status texts, settings).
 
+#include "common/BusyPointer.h"
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/control/PictureLoader.h"
 #include "scrollbar/ScrollBar.h"
 #include "viewer/CursorIdle.h"
 #include "viewer/FileList.h"
-#include "viewer/Hourglass.h"
 #include "viewer/MenuTree.h"
 #include "viewer/OutsideCommands.h"
 #include "viewer/WindowMessages.h"
@@ -358,7 +358,7 @@ private:
     std::shared_ptr<orv::PictureLoader> m_loader;
     // While a navigation load waits: the busy pointer, ListNavigating at its request, and the
     // picture it was approved to replace (an edit made meanwhile is asked about again).
-    std::optional<Hourglass> m_loadBusy;
+    std::optional<BusyPointer> m_loadBusy;
     bool m_pendingNavigating = false;
     qint64 m_approvedSource = 0;
     // The options of the navigation load's full decode.

@@ -1,9 +1,9 @@
 // The Print command: the current picture and the other pictures of the folder go to the print
 // dialog, which lets the user choose what to print and how.
 
+#include "common/BusyPointer.h"
 #include "common/DialogService.h"
 #include "printing/PrintService.h"
-#include "viewer/Hourglass.h"
 #include "viewer/PrintList.h"
 #include "viewer/frmMain.h"
 
@@ -25,7 +25,7 @@ void frmMain::PrintPictures(bool CurrentOnly) {
     {
         // The dialog is used with the normal pointer; the busy one only covers gathering the
         // list.
-        const Hourglass busy(this);
+        const BusyPointer busy(this);
         QCoreApplication::processEvents();
         if (m_file1.ListCount() == 0) {
             return;

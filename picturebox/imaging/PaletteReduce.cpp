@@ -1,6 +1,7 @@
 #include "picturebox/imaging/PaletteReduce.h"
 
 #include "common/core/OrvError.h"
+#include "common/core/SteadyClock.h"
 #include "picturebox/imaging/LargeBuffer.h"
 
 #include <algorithm>
@@ -958,7 +959,7 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
                        "The work picture must have the size of the picture.", kErrorSource);
     }
     CheckPaletteUsable(palette);
-    const int64_t start = MillisecondTimer();
+    const int64_t start = SteadyMilliseconds();
     const int32_t w = target.width;
     sink.InitProgress(3 * w - 3, kApplyingPalette);
     const WideForm form = WideFormFor(path);
@@ -970,7 +971,7 @@ void ApplyPaletteDiffusion(const Bgr24View& target, const Bgr24View& work, const
         CellLookup<uint32_t> lookup(palette);
         Diffuse(target, work, lookup, palette.Entries(), form, sink);
     }
-    sink.Complete(static_cast<int32_t>(MillisecondTimer() - start), kApplyingPalette);
+    sink.Complete(static_cast<int32_t>(SteadyMilliseconds() - start), kApplyingPalette);
 }
 
 void MapToPalette(const Bgr24View& picture, const cPalette& palette) {
