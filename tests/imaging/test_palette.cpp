@@ -4,6 +4,7 @@
 #include "picturebox/imaging/PaletteReference.h"
 #include "picturebox/imaging/cDIBSection.h"
 #include "picturebox/imaging/cPalette.h"
+#include "tests/picturebox/support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,9 @@
 namespace orv {
 namespace {
 
-std::filesystem::path WriteTemp(const std::string& name, const std::string& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("orv_palette_" + name);
+std::string WriteFile(const fixtures::TempFolder& folder, const std::string& name,
+                      const std::string& bytes) {
+    const std::string path = folder.File(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -54,9 +56,10 @@ TEST(Palette, FileParsing) {
         {"leading zeros", "007 0255 0\r\n", true, 1},
         {"empty file", "", true, 0},
     };
+    const fixtures::TempFolder folder;
     for (const Case& c : cases) {
         cPalette palette;
-        EXPECT_EQ(palette.LoadFromFile(WriteTemp("parse", c.text).string()), c.ok) << c.name;
+        EXPECT_EQ(palette.LoadFromFile(WriteFile(folder, "parse.pal", c.text)), c.ok) << c.name;
         EXPECT_EQ(palette.Count(), c.count) << c.name;
     }
     cPalette palette;
