@@ -1,5 +1,4 @@
 #include "picturebox/imaging/PaletteDiffusion.h"
-
 #include "picturebox/imaging/PixelView.h"
 
 #if ORV_X86_VECTOR
