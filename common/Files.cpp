@@ -2,12 +2,12 @@
 
 #include "common/DialogService.h"
 #include "common/Paths.h"
+#include "common/core/SteadyClock.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -242,7 +242,7 @@ bool TempFileName(const QString& Folder, const QString& Prefix, uint16_t Unique,
         return true;
     }
     // Starting from the clock spreads concurrent callers; each number is tried once.
-    uint16_t number = static_cast<uint16_t>(TickCount());
+    uint16_t number = static_cast<uint16_t>(SteadyMilliseconds());
     for (int attempt = 0; attempt < 0xFFFF; ++attempt) {
         if (number == 0) {
             number = 1;
@@ -265,11 +265,6 @@ bool TempFileName(const QString& Folder, const QString& Prefix, uint16_t Unique,
         ++number;
     }
     return false;
-}
-
-int64_t TickCount() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool ReadRegularTextFile(const QString& Path, qint64 MaxBytes, QByteArray& Content,

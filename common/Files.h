@@ -81,7 +81,4 @@ inline constexpr qint64 kTextFileMaxBytes = 8 << 20;
 bool ReadRegularTextFile(const QString& Path, qint64 MaxBytes, QByteArray& Content,
                          FileProblem* Problem = nullptr);
 
-// Milliseconds of a steady clock that never goes back (since system start on Linux).
-int64_t TickCount();
-
 } // namespace orv

@@ -36,15 +36,15 @@ std::optional<int32_t> IntIn(const QString& text, int64_t low, int64_t high) {
     return static_cast<int32_t>(value);
 }
 
-// "WxH" with both sides 1..65535.
-std::optional<std::pair<int32_t, int32_t>> SizeOf(const QString& text) {
+// "WxH" with both sides within low..high.
+std::optional<std::pair<int32_t, int32_t>> SizeOf(const QString& text, int32_t low, int32_t high) {
     static const QRegularExpression kSize(QStringLiteral("^(\\d+)[xX](\\d+)$"));
     const QRegularExpressionMatch match = kSize.match(text);
     if (!match.hasMatch()) {
         return std::nullopt;
     }
-    const std::optional<int32_t> width = IntIn(match.captured(1), 1, 65535);
-    const std::optional<int32_t> height = IntIn(match.captured(2), 1, 65535);
+    const std::optional<int32_t> width = IntIn(match.captured(1), low, high);
+    const std::optional<int32_t> height = IntIn(match.captured(2), low, high);
     if (!width || !height) {
         return std::nullopt;
     }
@@ -101,6 +101,8 @@ QString FormatsHelp() {
            WrappedList(SaveableExtensions(registry).split(QStringLiteral(", ")));
 }
 
+struct StepOption;
+
 // Walks the arguments; each option reads its value from "--name=value" or the next argument.
 class Parser {
 public:
@@ -108,7 +110,18 @@ public:
 
     ParseResult Run();
 
+    // Readers of an operation's value into its step (kStepOptions names them); false after a
+    // usage error.
+    bool ReadFilter(const StepOption& option, const QString& value, Step& step);
+    bool ReadKernel(const StepOption& option, const QString& value, Step& step);
+    bool ReadHue(const StepOption& option, const QString& value, Step& step);
+    bool ReadPalette(const StepOption& option, const QString& value, Step& step);
+    bool ReadRotate(const StepOption& option, const QString& value, Step& step);
+    bool ReadFlip(const StepOption& option, const QString& value, Step& step);
+    bool ReadSize(const StepOption& option, const QString& value, Step& step);
+
 private:
+    bool BadValue(const StepOption& option, const QString& value);
     bool Fail(const QString& message) {
         if (m_error.isEmpty()) {
             m_error = message;
@@ -254,159 +267,190 @@ bool Parser::ParseOne(const QString& arg) {
     return Fail(QStringLiteral("unknown option %1").arg(m_option));
 }
 
+// How an operation takes its value: not at all, as an optional "--name=N" within limits that
+// falls back to the editor's default, or always (after "=" or as the next argument), read by
+// the option's reader.
+enum class ValueForm { None, Amount, Required };
+
+struct StepOption {
+    const char* name;
+    StepKind kind;
+    ValueForm form;
+    int32_t defaultValue;
+    int32_t low;
+    int32_t high;
+    const char* expected; // what a bad value should have been, for the message
+    bool (Parser::*read)(const StepOption&, const QString&, Step&);
+};
+
+constexpr StepOption kStepOptions[] = {
+    {"grayscale", StepKind::Grayscale, ValueForm::None, 0, 0, 0, nullptr, nullptr},
+    {"bw", StepKind::BlackAndWhite, ValueForm::None, 0, 0, 0, nullptr, nullptr},
+    {"invert", StepKind::Invert, ValueForm::None, 0, 0, 0, nullptr, nullptr},
+    {"websafe", StepKind::WebSafe, ValueForm::None, 0, 0, 0, nullptr, nullptr},
+    {"lighten", StepKind::Lighten, ValueForm::Amount, 10, -100, 100,
+     "a percentage from -100 to 100", nullptr},
+    {"darken", StepKind::Darken, ValueForm::Amount, 240, 0, 255, "an integer from 0 to 255",
+     nullptr},
+    {"noise", StepKind::Noise, ValueForm::Amount, 50, 0, 100, "a percentage from 0 to 100",
+     nullptr},
+    {"filter", StepKind::Filter, ValueForm::Required, 0, 0, 0, nullptr, &Parser::ReadFilter},
+    {"kernel", StepKind::Kernel, ValueForm::Required, 0, 0, 0, nullptr, &Parser::ReadKernel},
+    {"colourise", StepKind::Colourise, ValueForm::Required, 0, -1, 5, "a hue from -1 to 5",
+     &Parser::ReadHue},
+    {"palette", StepKind::Palette, ValueForm::Required, 0, 0, 0, "a palette file",
+     &Parser::ReadPalette},
+    {"rotate", StepKind::Rotate, ValueForm::Required, 0, 0, 0, "left or right",
+     &Parser::ReadRotate},
+    {"flip", StepKind::Flip, ValueForm::Required, 0, 0, 0, "h, v or both", &Parser::ReadFlip},
+    {"resample", StepKind::Resample, ValueForm::Required, 0, 1, 65535,
+     "WIDTHxHEIGHT, each 1 to 65535", &Parser::ReadSize},
+    {"fit", StepKind::Fit, ValueForm::Required, 0, 1, 65535, "WIDTHxHEIGHT, each 1 to 65535",
+     &Parser::ReadSize},
+};
+
 // The operations; false with no error set means the name is not an operation.
 bool Parser::ParseStep(const QString& name) {
+    const StepOption* option = nullptr;
+    for (const StepOption& candidate : kStepOptions) {
+        if (name == QLatin1String(candidate.name)) {
+            option = &candidate;
+        }
+    }
+    if (option == nullptr) {
+        return false;
+    }
     Step step;
     step.name = name;
-    const auto badValue = [&](const QString& value, const QString& expected) {
-        return Fail(QStringLiteral("bad value %1 for %2: expected %3")
-                        .arg(Quoted(value), m_option, expected));
-    };
-    const auto plain = [&](StepKind kind) {
+    step.kind = option->kind;
+    switch (option->form) {
+    case ValueForm::None:
         if (m_attached) {
             return Fail(QStringLiteral("option %1 takes no value").arg(m_option));
         }
-        step.kind = kind;
-        return true;
-    };
-    // An amount given only as "--name=N", else the editor's default.
-    const auto amount = [&](StepKind kind, int32_t defaultValue, int32_t low, int32_t high,
-                            const QString& expected) {
-        step.kind = kind;
-        step.value = defaultValue;
+        break;
+    case ValueForm::Amount:
+        step.value = option->defaultValue;
         if (m_attached) {
-            const std::optional<int32_t> value = IntIn(*m_attached, low, high);
+            const std::optional<int32_t> value = IntIn(*m_attached, option->low, option->high);
             if (!value) {
-                return badValue(*m_attached, expected);
+                return BadValue(*option, *m_attached);
             }
             step.value = *value;
         }
-        return true;
-    };
-
-    bool ok = false;
-    if (name == QLatin1String("grayscale")) {
-        ok = plain(StepKind::Grayscale);
-    } else if (name == QLatin1String("bw")) {
-        ok = plain(StepKind::BlackAndWhite);
-    } else if (name == QLatin1String("invert")) {
-        ok = plain(StepKind::Invert);
-    } else if (name == QLatin1String("websafe")) {
-        ok = plain(StepKind::WebSafe);
-    } else if (name == QLatin1String("lighten")) {
-        ok = amount(StepKind::Lighten, 10, -100, 100,
-                    QStringLiteral("a percentage from -100 to 100"));
-    } else if (name == QLatin1String("darken")) {
-        ok = amount(StepKind::Darken, 240, 0, 255, QStringLiteral("an integer from 0 to 255"));
-    } else if (name == QLatin1String("noise")) {
-        ok = amount(StepKind::Noise, 50, 0, 100, QStringLiteral("a percentage from 0 to 100"));
-    } else if (name == QLatin1String("filter") || name == QLatin1String("kernel") ||
-               name == QLatin1String("colourise") || name == QLatin1String("palette") ||
-               name == QLatin1String("rotate") || name == QLatin1String("flip") ||
-               name == QLatin1String("resample") || name == QLatin1String("fit")) {
+        break;
+    case ValueForm::Required: {
         const std::optional<QString> value = Required();
-        if (!value) {
+        if (!value || !(this->*option->read)(*option, *value, step)) {
             return false;
         }
-        if (name == QLatin1String("filter")) {
-            step.kind = StepKind::Filter;
-            for (const auto& [filterName, type] : kFilters) {
-                if (value->compare(QLatin1String(filterName), Qt::CaseInsensitive) == 0) {
-                    step.value = type;
-                    ok = true;
-                }
-            }
-            if (!ok) {
-                QStringList names;
-                for (const auto& filter : kFilters) {
-                    names << QLatin1String(filter.first);
-                }
-                return badValue(*value,
-                                QStringLiteral("one of ") + names.join(QStringLiteral(", ")));
-            }
-        } else if (name == QLatin1String("kernel")) {
-            QByteArray text;
-            FileProblem problem = FileProblem::None;
-            if (!ReadRegularTextFile(*value, kTextFileMaxBytes, text, &problem)) {
-                return Fail(QStringLiteral("cannot read kernel file %1: %2")
-                                .arg(Quoted(*value), QString::fromUtf8(FileProblemText(problem))));
-            }
-            const KernelParse kernel = ParseKernelText(QString::fromUtf8(text));
-            if (!kernel.error.isEmpty()) {
-                return Fail(
-                    QStringLiteral("bad kernel file %1: %2").arg(Quoted(*value), kernel.error));
-            }
-            step.kind = StepKind::Kernel;
-            step.file = *value;
-            step.kernel = kernel.rows;
-            // Without --weight the kernel's own sum, as the built-in filters use (1 for a sum
-            // of 0, which would otherwise blacken the picture).
-            int32_t sum = 0;
-            for (const auto& row : step.kernel) {
-                for (int16_t cell : row) {
-                    sum += cell;
-                }
-            }
-            step.value = sum == 0 ? 1 : sum;
-            m_weightAllowed = true;
-            m_options.steps.push_back(std::move(step));
+        break;
+    }
+    }
+    // Only a kernel just given takes a --weight.
+    m_weightAllowed = option->kind == StepKind::Kernel;
+    m_options.steps.push_back(std::move(step));
+    return true;
+}
+
+bool Parser::BadValue(const StepOption& option, const QString& value) {
+    return Fail(QStringLiteral("bad value %1 for %2: expected %3")
+                    .arg(Quoted(value), m_option, QString::fromLatin1(option.expected)));
+}
+
+bool Parser::ReadFilter(const StepOption&, const QString& value, Step& step) {
+    for (const auto& [filterName, type] : kFilters) {
+        if (value.compare(QLatin1String(filterName), Qt::CaseInsensitive) == 0) {
+            step.value = type;
             return true;
-        } else if (name == QLatin1String("colourise")) {
-            bool number = false;
-            const float hue = value->toFloat(&number);
-            if (!number || !std::isfinite(hue) || hue < -1.0f || hue > 5.0f) {
-                return badValue(*value, QStringLiteral("a hue from -1 to 5"));
-            }
-            step.kind = StepKind::Colourise;
-            step.hue = hue;
-            ok = true;
-        } else if (name == QLatin1String("palette")) {
-            if (value->isEmpty()) {
-                return badValue(*value, QStringLiteral("a palette file"));
-            }
-            // Checked here so that a pipe or device fails at once, not after the first load.
-            QByteArray text;
-            FileProblem problem = FileProblem::None;
-            if (!ReadRegularTextFile(*value, kTextFileMaxBytes, text, &problem)) {
-                return Fail(QStringLiteral("cannot read palette file %1: %2")
-                                .arg(Quoted(*value), QString::fromUtf8(FileProblemText(problem))));
-            }
-            step.kind = StepKind::Palette;
-            step.file = *value;
-            ok = true;
-        } else if (name == QLatin1String("rotate")) {
-            if (*value != QLatin1String("left") && *value != QLatin1String("right")) {
-                return badValue(*value, QStringLiteral("left or right"));
-            }
-            step.kind = StepKind::Rotate;
-            step.value = *value == QLatin1String("right") ? 1 : 0;
-            ok = true;
-        } else if (name == QLatin1String("flip")) {
-            static const QStringList kFlips{QStringLiteral("h"), QStringLiteral("v"),
-                                            QStringLiteral("both")};
-            const qsizetype index = kFlips.indexOf(*value);
-            if (index < 0) {
-                return badValue(*value, QStringLiteral("h, v or both"));
-            }
-            step.kind = StepKind::Flip;
-            step.value = static_cast<int32_t>(index);
-            ok = true;
-        } else {
-            const std::optional<std::pair<int32_t, int32_t>> size = SizeOf(*value);
-            if (!size) {
-                return badValue(*value, QStringLiteral("WIDTHxHEIGHT, each 1 to 65535"));
-            }
-            step.kind = name == QLatin1String("fit") ? StepKind::Fit : StepKind::Resample;
-            step.width = size->first;
-            step.height = size->second;
-            ok = true;
         }
     }
-    if (ok) {
-        m_weightAllowed = false;
-        m_options.steps.push_back(std::move(step));
+    QStringList names;
+    for (const auto& filter : kFilters) {
+        names << QLatin1String(filter.first);
     }
-    return ok;
+    return Fail(QStringLiteral("bad value %1 for %2: expected one of %3")
+                    .arg(Quoted(value), m_option, names.join(QStringLiteral(", "))));
+}
+
+bool Parser::ReadKernel(const StepOption&, const QString& value, Step& step) {
+    QByteArray text;
+    FileProblem problem = FileProblem::None;
+    if (!ReadRegularTextFile(value, kTextFileMaxBytes, text, &problem)) {
+        return Fail(QStringLiteral("cannot read kernel file %1: %2")
+                        .arg(Quoted(value), QString::fromUtf8(FileProblemText(problem))));
+    }
+    const KernelParse kernel = ParseKernelText(QString::fromUtf8(text));
+    if (!kernel.error.isEmpty()) {
+        return Fail(QStringLiteral("bad kernel file %1: %2").arg(Quoted(value), kernel.error));
+    }
+    step.file = value;
+    step.kernel = kernel.rows;
+    // Without --weight the kernel's own sum, as the built-in filters use (1 for a sum of 0,
+    // which would otherwise blacken the picture).
+    int32_t sum = 0;
+    for (const auto& row : step.kernel) {
+        for (int16_t cell : row) {
+            sum += cell;
+        }
+    }
+    step.value = sum == 0 ? 1 : sum;
+    return true;
+}
+
+bool Parser::ReadHue(const StepOption& option, const QString& value, Step& step) {
+    bool number = false;
+    const float hue = value.toFloat(&number);
+    if (!number || !std::isfinite(hue) || hue < static_cast<float>(option.low) ||
+        hue > static_cast<float>(option.high)) {
+        return BadValue(option, value);
+    }
+    step.hue = hue;
+    return true;
+}
+
+bool Parser::ReadPalette(const StepOption& option, const QString& value, Step& step) {
+    if (value.isEmpty()) {
+        return BadValue(option, value);
+    }
+    // Checked here so that a pipe or device fails at once, not after the first load.
+    QByteArray text;
+    FileProblem problem = FileProblem::None;
+    if (!ReadRegularTextFile(value, kTextFileMaxBytes, text, &problem)) {
+        return Fail(QStringLiteral("cannot read palette file %1: %2")
+                        .arg(Quoted(value), QString::fromUtf8(FileProblemText(problem))));
+    }
+    step.file = value;
+    return true;
+}
+
+bool Parser::ReadRotate(const StepOption& option, const QString& value, Step& step) {
+    if (value != QLatin1String("left") && value != QLatin1String("right")) {
+        return BadValue(option, value);
+    }
+    step.value = value == QLatin1String("right") ? 1 : 0;
+    return true;
+}
+
+bool Parser::ReadFlip(const StepOption& option, const QString& value, Step& step) {
+    static const QStringList kFlips{QStringLiteral("h"), QStringLiteral("v"),
+                                    QStringLiteral("both")};
+    const qsizetype index = kFlips.indexOf(value);
+    if (index < 0) {
+        return BadValue(option, value);
+    }
+    step.value = static_cast<int32_t>(index);
+    return true;
+}
+
+bool Parser::ReadSize(const StepOption& option, const QString& value, Step& step) {
+    const std::optional<std::pair<int32_t, int32_t>> size = SizeOf(value, option.low, option.high);
+    if (!size) {
+        return BadValue(option, value);
+    }
+    step.width = size->first;
+    step.height = size->second;
+    return true;
 }
 
 bool Parser::Validate() {

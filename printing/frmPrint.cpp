@@ -3,11 +3,11 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Paths.h"
+#include "common/ui/BusyPointer.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,12 +62,11 @@ void frmPrint::BuildForm() {
     auto* selectNone = new QPushButton(QStringLiteral("Select &none"), this);
     connect(selectAll, &QPushButton::clicked, this, [this] {
         // Every entry not yet checked is loaded now, which takes a while in a large folder.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const BusyPointer busy(this);
         for (int i = 0; i < m_list->count(); ++i) {
             SelectEntry(i, true);
         }
         RenderPreview();
-        QGuiApplication::restoreOverrideCursor();
     });
     connect(selectNone, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < m_list->count(); ++i) {
@@ -336,9 +335,10 @@ void frmPrint::OnPrint() {
                kMbYesNo | kMbExclamation) != kIdYes) {
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrintResult result = PrintNow();
-    QGuiApplication::restoreOverrideCursor();
+    const PrintResult result = [this] {
+        const BusyPointer busy(this);
+        return PrintNow();
+    }();
     if (result.Ok) {
         accept();
         return;

@@ -1,7 +1,7 @@
 #include "scrollbar/ScrollBar.h"
 
+#include "common/MessageHook.h"
 #include "common/core/OrvError.h"
-#include "scrollbar/MessageHook.h"
 #include "scrollbar/ScrollBarPainter.h"
 
 #include <QPainter>

@@ -1,10 +1,10 @@
 // Mouse, auto-repeat and wheel input of the scroll bar. Coordinates are client pixels;
 // "along" is Y on a vertical bar and X on a horizontal one.
 
+#include "common/MessageHook.h"
 #include "common/TimerUtil.h"
 #include "common/core/OrvError.h"
 #include "common/core/Rounding.h"
-#include "scrollbar/MessageHook.h"
 #include "scrollbar/ScrollBar.h"
 
 #include <QMouseEvent>

@@ -6,156 +6,154 @@
 
 namespace orv::viewer {
 
+// One entry of the tree: its parent menu, name, caption (none for a separator), MenuFlag bits and
+// shortcut.
+struct MenuEntry {
+    const char* parent;
+    const char* name;
+    const char* caption;
+    unsigned flags;
+    QKeyCombination shortcut = {};
+};
+
+namespace {
+
+// How an entry is made; an entry without kSubmenu or kSeparator is a plain command.
+enum MenuFlag : unsigned {
+    kPlain = 0,
+    kSubmenu = 1u << 0,
+    kSeparator = 1u << 1,
+    kCheckable = 1u << 2,
+    kChecked = 1u << 3,
+    kDisabled = 1u << 4,
+};
+
+// The tree in display order; each entry's parent comes before it.
+constexpr MenuEntry kMenuEntries[] = {
+    {"mnuFile", "mnuOpen", "Open...", kPlain},
+    {"mnuFile", "splopen2", nullptr, kSeparator},
+    {"mnuFile", "mnuRecentFiles", "Recent Files", kSubmenu},
+    {"mnuRecentFiles", "mnuRecent(0)", "Rec0", kPlain},
+    {"mnuRecentFiles", "splrcclear", nullptr, kSeparator},
+    {"mnuRecentFiles", "mnuClearRecentList", "Clear Recent Files", kPlain},
+    {"mnuRecentFiles", "ResSpl01", nullptr, kSeparator},
+    {"mnuRecentFiles", "mnuRecentFilesDisUnav", "Disable if Unavailable", kCheckable},
+    {"mnuFile", "mnuRecentFolder", "Recent Folders", kSubmenu},
+    {"mnuRecentFolder", "mnuRecentFolders(0)", "Rec0", kPlain},
+    {"mnuRecentFolder", "splrecflds", nullptr, kSeparator},
+    {"mnuRecentFolder", "mnuClearRecentFolders", "Clear Recent Folders", kPlain},
+    {"mnuRecentFolder", "ResSpl02", nullptr, kSeparator},
+    {"mnuRecentFolder", "mnuRecentFolderDisUnav", "Disable if Unavailable", kCheckable},
+    {"mnuFile", "splwia", nullptr, kSeparator},
+    {"mnuFile", "mnuAquire", "Aquire from WIA device...", kPlain},
+    {"mnuFile", "splSave", nullptr, kSeparator},
+    {"mnuFile", "mnuSave", "Save", kPlain},
+    {"mnuFile", "mnuSaveAs", "Save As...", kPlain},
+    {"mnuFile", "splopen", nullptr, kSeparator},
+    {"mnuFile", "mnuCopyTo", "Copy To...", kPlain},
+    {"mnuFile", "mnuCopyToSameTargetAsLast", "Repeat Copy To", kPlain},
+    {"mnuFile", "splcpy", nullptr, kSeparator},
+    {"mnuFile", "mnuDelete", "Delete...", kPlain},
+    {"mnuFile", "spldel", nullptr, kSeparator},
+    {"mnuFile", "mnuFindTarget", "Find target...", kPlain},
+    {"mnuFile", "splft", nullptr, kSeparator},
+    {"mnuFile", "mnuImage", "Image", kSubmenu},
+    {"mnuImage", "mnuResize", "Resize Image...", kPlain},
+    {"mnuImage", "splreszo", nullptr, kSeparator},
+    {"mnuImage", "mnuResampleToZoom", "Resize to fix current zoom", kPlain},
+    {"mnuImage", "splres", nullptr, kSeparator},
+    {"mnuImage", "mnuRotate", "Rotate", kSubmenu},
+    {"mnuRotate", "mnuRotateLeft", "Left", kPlain},
+    {"mnuRotate", "mnuRotateRight", "Right", kPlain},
+    {"mnuImage", "mnuFlip", "Flip", kSubmenu},
+    {"mnuFlip", "mnuHorisontalFlip", "Horisontal", kPlain},
+    {"mnuFlip", "mnuVerticalFlip", "Vertical", kPlain},
+    {"mnuFlip", "mnuMirrorFlip", "Both", kPlain},
+    {"mnuImage", "mnuColor", "Color", kSubmenu},
+    {"mnuColor", "mnuGrayscale", "Grayscale", kPlain, Qt::CTRL | Qt::Key_G},
+    {"mnuColor", "mnuBW", "Black && White", kPlain},
+    {"mnuColor", "mnuColorize", "Colorize...", kPlain},
+    {"mnuColor", "mnuInvert", "Invert", kPlain, Qt::CTRL | Qt::Key_I},
+    {"mnuColor", "splpal", nullptr, kSeparator},
+    {"mnuColor", "mnuSetPalette", "Set Palette", kSubmenu},
+    {"mnuSetPalette", "mnuWebSafe", "Web (Indexed 256)", kPlain, Qt::CTRL | Qt::Key_W},
+    {"mnuImage", "mnuBrightness", "Brightness", kSubmenu},
+    {"mnuBrightness", "mnuLighten", "Lighten", kPlain},
+    {"mnuBrightness", "mnuDarken", "Darken", kPlain},
+    {"mnuImage", "mnuZoom", "Zoom", kSubmenu},
+    {"mnuZoom", "mnuZoomIndex(0)", "1000 %", kCheckable},
+    {"mnuZoom", "mnuZoomIndex(1)", "500 %", kCheckable},
+    {"mnuZoom", "mnuZoomIndex(2)", "100 %", kCheckable},
+    {"mnuZoom", "mnuZoomIndex(3)", "75 %", kCheckable},
+    {"mnuZoom", "mnuZoomIndex(4)", "50 %", kCheckable},
+    {"mnuZoom", "mnuZoomIndex(5)", "25 %", kCheckable},
+    {"mnuZoom", "splcustzoom", nullptr, kSeparator},
+    {"mnuZoom", "mnuZoomCustom", "Custom", kCheckable},
+    {"mnuImage", "splfilter", nullptr, kSeparator},
+    {"mnuImage", "mnuFilter", "Filter", kSubmenu},
+    {"mnuFilter", "mnuSharpen", "Sharpen", kPlain},
+    {"mnuFilter", "mnuBlur", "Blur", kPlain},
+    {"mnuFilter", "mnuEmboss", "Emboss", kPlain},
+    {"mnuFilter", "mnuSoften", "Soften", kPlain},
+    {"mnuFilter", "mnuUnSharp", "Un-Sharp Comp.", kPlain},
+    {"mnuImage", "mnuPlugins", "Plugins", kSubmenu},
+    {"mnuPlugins", "mnuPlugin(0)", "plg", kPlain},
+    {"mnuImage", "splrepfil", nullptr, kSeparator},
+    {"mnuImage", "mnuRepeatLastFilter", "Repeat Last Filter/Plugin", kDisabled,
+     Qt::CTRL | Qt::Key_F},
+    {"mnuFile", "splpref", nullptr, kSeparator},
+    {"mnuFile", "mnuOptions", "Preferences", kSubmenu},
+    {"mnuOptions", "mnuSetFileAss", "Set File Associations", kPlain},
+    {"mnuOptions", "mnuFastWindowSizing", "Fast Window Resize", kCheckable | kChecked,
+     Qt::CTRL | Qt::Key_Y},
+    {"mnuOptions", "mnuRecycleBinConfirmation", "Confirm (Recycle) Delete", kCheckable | kChecked},
+    {"mnuOptions", "mnuAskDiscardEdits", "Ask before discarding edits", kCheckable | kChecked},
+    {"mnuOptions", "mnuExifRotate", "Rotate by EXIF orientation", kCheckable | kChecked},
+    {"mnuOptions", "mnuSlideShowDelay", "Slide Show Delay...", kPlain},
+    {"mnuOptions", "mnuShowInfoBar", "Show Info-bar in fullscreen", kCheckable | kChecked},
+    {"mnuOptions", "mnuHideToolbar", "Hide Toolbar", kCheckable},
+    {"mnuOptions", "mnuSetBackcolor", "Set Background Color", kPlain},
+    {"mnuOptions", "splprefzoom", nullptr, kSeparator},
+    {"mnuOptions", "mnuSmooth", "High Quality Zoom", kCheckable | kChecked},
+    {"mnuOptions", "mnuZoomWindow", "Zoom Relative To Window", kCheckable},
+    {"mnuOptions", "mnuVisZoom", "Visual Zooming", kCheckable},
+    {"mnuOptions", "splaz", nullptr, kSeparator},
+    {"mnuOptions", "mnuAutomaticZoom", "Automatic Zoom", kCheckable | kChecked},
+    {"mnuFile", "splfull", nullptr, kSeparator},
+    {"mnuFile", "mnuSetAsWallPaper", "Set As Wallpaper...", kPlain},
+    {"mnuFile", "splwp", nullptr, kSeparator},
+    {"mnuFile", "mnuFullScreen", "Full Screen", kPlain},
+    {"mnuFile", "splprint", nullptr, kSeparator},
+    {"mnuFile", "mnuPrint", "Print...", kPlain, Qt::CTRL | Qt::Key_P},
+    {"mnuFile", "splexit", nullptr, kSeparator},
+    {"mnuFile", "mnuSlideShow", "Slide Show", kSubmenu},
+    {"mnuSlideShow", "mnuStartSlideShow", "Start Slide Show", kPlain},
+    {"mnuFile", "splabout", nullptr, kSeparator},
+    {"mnuFile", "mnuAbout", "About...", kPlain},
+    {"mnuFile", "splab", nullptr, kSeparator},
+    {"mnuFile", "mnuExit", "Exit", kPlain},
+};
+
+} // namespace
+
 MenuTree::MenuTree(QWidget* owner) : m_owner(owner) {
     m_fileMenu = new QMenu(QStringLiteral("File"), owner);
     m_fileMenu->setObjectName(QStringLiteral("mnuFile"));
     m_menus.insert(QStringLiteral("mnuFile"), m_fileMenu);
-
-    // Flags: "sub" a submenu, "sep" a separator, "chk" checkable, "on" checked, "off" disabled.
-    const QString file = QStringLiteral("mnuFile");
-    Add(file, QStringLiteral("mnuOpen"), QStringLiteral("Open..."));
-    Add(file, QStringLiteral("splopen2"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuRecentFiles"), QStringLiteral("Recent Files"),
-        QStringLiteral("sub"));
-    Add(QStringLiteral("mnuRecentFiles"), QStringLiteral("mnuRecent(0)"), QStringLiteral("Rec0"));
-    Add(QStringLiteral("mnuRecentFiles"), QStringLiteral("splrcclear"), {}, QStringLiteral("sep"));
-    Add(QStringLiteral("mnuRecentFiles"), QStringLiteral("mnuClearRecentList"),
-        QStringLiteral("Clear Recent Files"));
-    Add(QStringLiteral("mnuRecentFiles"), QStringLiteral("ResSpl01"), {}, QStringLiteral("sep"));
-    Add(QStringLiteral("mnuRecentFiles"), QStringLiteral("mnuRecentFilesDisUnav"),
-        QStringLiteral("Disable if Unavailable"), QStringLiteral("chk"));
-    Add(file, QStringLiteral("mnuRecentFolder"), QStringLiteral("Recent Folders"),
-        QStringLiteral("sub"));
-    Add(QStringLiteral("mnuRecentFolder"), QStringLiteral("mnuRecentFolders(0)"),
-        QStringLiteral("Rec0"));
-    Add(QStringLiteral("mnuRecentFolder"), QStringLiteral("splrecflds"), {}, QStringLiteral("sep"));
-    Add(QStringLiteral("mnuRecentFolder"), QStringLiteral("mnuClearRecentFolders"),
-        QStringLiteral("Clear Recent Folders"));
-    Add(QStringLiteral("mnuRecentFolder"), QStringLiteral("ResSpl02"), {}, QStringLiteral("sep"));
-    Add(QStringLiteral("mnuRecentFolder"), QStringLiteral("mnuRecentFolderDisUnav"),
-        QStringLiteral("Disable if Unavailable"), QStringLiteral("chk"));
-    Add(file, QStringLiteral("splwia"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuAquire"), QStringLiteral("Aquire from WIA device..."));
-    Add(file, QStringLiteral("splSave"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuSave"), QStringLiteral("Save"));
-    Add(file, QStringLiteral("mnuSaveAs"), QStringLiteral("Save As..."));
-    Add(file, QStringLiteral("splopen"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuCopyTo"), QStringLiteral("Copy To..."));
-    Add(file, QStringLiteral("mnuCopyToSameTargetAsLast"), QStringLiteral("Repeat Copy To"));
-    Add(file, QStringLiteral("splcpy"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuDelete"), QStringLiteral("Delete..."));
-    Add(file, QStringLiteral("spldel"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuFindTarget"), QStringLiteral("Find target..."));
-    Add(file, QStringLiteral("splft"), {}, QStringLiteral("sep"));
-
-    const QString image = QStringLiteral("mnuImage");
-    Add(file, image, QStringLiteral("Image"), QStringLiteral("sub"));
-    Add(image, QStringLiteral("mnuResize"), QStringLiteral("Resize Image..."));
-    Add(image, QStringLiteral("splreszo"), {}, QStringLiteral("sep"));
-    Add(image, QStringLiteral("mnuResampleToZoom"), QStringLiteral("Resize to fix current zoom"));
-    Add(image, QStringLiteral("splres"), {}, QStringLiteral("sep"));
-    Add(image, QStringLiteral("mnuRotate"), QStringLiteral("Rotate"), QStringLiteral("sub"));
-    Add(QStringLiteral("mnuRotate"), QStringLiteral("mnuRotateLeft"), QStringLiteral("Left"));
-    Add(QStringLiteral("mnuRotate"), QStringLiteral("mnuRotateRight"), QStringLiteral("Right"));
-    Add(image, QStringLiteral("mnuFlip"), QStringLiteral("Flip"), QStringLiteral("sub"));
-    Add(QStringLiteral("mnuFlip"), QStringLiteral("mnuHorisontalFlip"),
-        QStringLiteral("Horisontal"));
-    Add(QStringLiteral("mnuFlip"), QStringLiteral("mnuVerticalFlip"), QStringLiteral("Vertical"));
-    Add(QStringLiteral("mnuFlip"), QStringLiteral("mnuMirrorFlip"), QStringLiteral("Both"));
-    const QString color = QStringLiteral("mnuColor");
-    Add(image, color, QStringLiteral("Color"), QStringLiteral("sub"));
-    Add(color, QStringLiteral("mnuGrayscale"), QStringLiteral("Grayscale"), {},
-        QKeySequence(Qt::CTRL | Qt::Key_G));
-    Add(color, QStringLiteral("mnuBW"), QStringLiteral("Black && White"));
-    Add(color, QStringLiteral("mnuColorize"), QStringLiteral("Colorize..."));
-    Add(color, QStringLiteral("mnuInvert"), QStringLiteral("Invert"), {},
-        QKeySequence(Qt::CTRL | Qt::Key_I));
-    Add(color, QStringLiteral("splpal"), {}, QStringLiteral("sep"));
-    Add(color, QStringLiteral("mnuSetPalette"), QStringLiteral("Set Palette"),
-        QStringLiteral("sub"));
-    Add(QStringLiteral("mnuSetPalette"), QStringLiteral("mnuWebSafe"),
-        QStringLiteral("Web (Indexed 256)"), {}, QKeySequence(Qt::CTRL | Qt::Key_W));
-    Add(image, QStringLiteral("mnuBrightness"), QStringLiteral("Brightness"),
-        QStringLiteral("sub"));
-    Add(QStringLiteral("mnuBrightness"), QStringLiteral("mnuLighten"), QStringLiteral("Lighten"));
-    Add(QStringLiteral("mnuBrightness"), QStringLiteral("mnuDarken"), QStringLiteral("Darken"));
-    Add(image, QStringLiteral("mnuZoom"), QStringLiteral("Zoom"), QStringLiteral("sub"));
-    const char* zoomCaptions[] = {"1000 %", "500 %", "100 %", "75 %", "50 %", "25 %"};
-    for (int i = 0; i < 6; ++i) {
-        Add(QStringLiteral("mnuZoom"), QStringLiteral("mnuZoomIndex(%1)").arg(i),
-            QString::fromLatin1(zoomCaptions[i]), QStringLiteral("chk"));
+    for (const MenuEntry& entry : kMenuEntries) {
+        Add(entry);
     }
-    Add(QStringLiteral("mnuZoom"), QStringLiteral("splcustzoom"), {}, QStringLiteral("sep"));
-    Add(QStringLiteral("mnuZoom"), QStringLiteral("mnuZoomCustom"), QStringLiteral("Custom"),
-        QStringLiteral("chk"));
-    Add(image, QStringLiteral("splfilter"), {}, QStringLiteral("sep"));
-    const QString filter = QStringLiteral("mnuFilter");
-    Add(image, filter, QStringLiteral("Filter"), QStringLiteral("sub"));
-    Add(filter, QStringLiteral("mnuSharpen"), QStringLiteral("Sharpen"));
-    Add(filter, QStringLiteral("mnuBlur"), QStringLiteral("Blur"));
-    Add(filter, QStringLiteral("mnuEmboss"), QStringLiteral("Emboss"));
-    Add(filter, QStringLiteral("mnuSoften"), QStringLiteral("Soften"));
-    Add(filter, QStringLiteral("mnuUnSharp"), QStringLiteral("Un-Sharp Comp."));
-    Add(image, QStringLiteral("mnuPlugins"), QStringLiteral("Plugins"), QStringLiteral("sub"));
-    Add(QStringLiteral("mnuPlugins"), QStringLiteral("mnuPlugin(0)"), QStringLiteral("plg"));
-    Add(image, QStringLiteral("splrepfil"), {}, QStringLiteral("sep"));
-    Add(image, QStringLiteral("mnuRepeatLastFilter"), QStringLiteral("Repeat Last Filter/Plugin"),
-        QStringLiteral("off"), QKeySequence(Qt::CTRL | Qt::Key_F));
-
-    Add(file, QStringLiteral("splpref"), {}, QStringLiteral("sep"));
-    const QString options = QStringLiteral("mnuOptions");
-    Add(file, options, QStringLiteral("Preferences"), QStringLiteral("sub"));
-    Add(options, QStringLiteral("mnuSetFileAss"), QStringLiteral("Set File Associations"));
-    Add(options, QStringLiteral("mnuFastWindowSizing"), QStringLiteral("Fast Window Resize"),
-        QStringLiteral("chk on"), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    Add(options, QStringLiteral("mnuRecycleBinConfirmation"),
-        QStringLiteral("Confirm (Recycle) Delete"), QStringLiteral("chk on"));
-    Add(options, QStringLiteral("mnuAskDiscardEdits"),
-        QStringLiteral("Ask before discarding edits"), QStringLiteral("chk on"));
-    Add(options, QStringLiteral("mnuExifRotate"), QStringLiteral("Rotate by EXIF orientation"),
-        QStringLiteral("chk on"));
-    Add(options, QStringLiteral("mnuSlideShowDelay"), QStringLiteral("Slide Show Delay..."));
-    Add(options, QStringLiteral("mnuShowInfoBar"), QStringLiteral("Show Info-bar in fullscreen"),
-        QStringLiteral("chk on"));
-    Add(options, QStringLiteral("mnuHideToolbar"), QStringLiteral("Hide Toolbar"),
-        QStringLiteral("chk"));
-    Add(options, QStringLiteral("mnuSetBackcolor"), QStringLiteral("Set Background Color"));
-    Add(options, QStringLiteral("splprefzoom"), {}, QStringLiteral("sep"));
-    Add(options, QStringLiteral("mnuSmooth"), QStringLiteral("High Quality Zoom"),
-        QStringLiteral("chk on"));
-    Add(options, QStringLiteral("mnuZoomWindow"), QStringLiteral("Zoom Relative To Window"),
-        QStringLiteral("chk"));
-    Add(options, QStringLiteral("mnuVisZoom"), QStringLiteral("Visual Zooming"),
-        QStringLiteral("chk"));
-    Add(options, QStringLiteral("splaz"), {}, QStringLiteral("sep"));
-    Add(options, QStringLiteral("mnuAutomaticZoom"), QStringLiteral("Automatic Zoom"),
-        QStringLiteral("chk on"));
-
-    Add(file, QStringLiteral("splfull"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuSetAsWallPaper"), QStringLiteral("Set As Wallpaper..."));
-    Add(file, QStringLiteral("splwp"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuFullScreen"), QStringLiteral("Full Screen"));
-    Add(file, QStringLiteral("splprint"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuPrint"), QStringLiteral("Print..."), {},
-        QKeySequence(Qt::CTRL | Qt::Key_P));
-    Add(file, QStringLiteral("splexit"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuSlideShow"), QStringLiteral("Slide Show"), QStringLiteral("sub"));
-    Add(QStringLiteral("mnuSlideShow"), QStringLiteral("mnuStartSlideShow"),
-        QStringLiteral("Start Slide Show"));
-    Add(file, QStringLiteral("splabout"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuAbout"), QStringLiteral("About..."));
-    Add(file, QStringLiteral("splab"), {}, QStringLiteral("sep"));
-    Add(file, QStringLiteral("mnuExit"), QStringLiteral("Exit"));
     SetShortcutsActive(false);
 }
 
-void MenuTree::Add(const QString& parent, const QString& name, const QString& caption,
-                   const QString& flags, const QKeySequence& shortcut) {
-    QMenu* parentMenu = m_menus.value(parent);
+void MenuTree::Add(const MenuEntry& entry) {
+    const QString name = QString::fromLatin1(entry.name);
+    QMenu* parentMenu = m_menus.value(QString::fromLatin1(entry.parent));
+    const QString caption = QString::fromLatin1(entry.caption);
     QAction* action = nullptr;
-    if (flags.contains(QLatin1String("sep"))) {
+    if ((entry.flags & kSeparator) != 0) {
         action = parentMenu->addSeparator();
-    } else if (flags.contains(QLatin1String("sub"))) {
+    } else if ((entry.flags & kSubmenu) != 0) {
         QMenu* menu = parentMenu->addMenu(caption);
         menu->setObjectName(name);
         m_menus.insert(name, menu);
@@ -164,11 +162,11 @@ void MenuTree::Add(const QString& parent, const QString& name, const QString& ca
         action = parentMenu->addAction(caption);
     }
     action->setObjectName(name);
-    action->setCheckable(flags.contains(QLatin1String("chk")));
-    action->setChecked(flags.contains(QLatin1String("on")));
-    action->setEnabled(!flags.contains(QLatin1String("off")));
-    if (!shortcut.isEmpty()) {
-        m_shortcuts.insert(name, shortcut);
+    action->setCheckable((entry.flags & kCheckable) != 0);
+    action->setChecked((entry.flags & kChecked) != 0);
+    action->setEnabled((entry.flags & kDisabled) == 0);
+    if (entry.shortcut.toCombined() != 0) {
+        m_shortcuts.insert(name, QKeySequence(entry.shortcut));
     }
     m_actions.insert(name, action);
     m_order << name;

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace orv::viewer {
 
+struct MenuEntry;
+
 class MenuTree {
 public:
     explicit MenuTree(QWidget* owner);
@@ -37,8 +39,7 @@ public:
     void TrimArray(const QString& arrayName);
 
 private:
-    void Add(const QString& parent, const QString& name, const QString& caption,
-             const QString& flags = {}, const QKeySequence& shortcut = {});
+    void Add(const MenuEntry& entry);
 
     QWidget* m_owner;
     QMenu* m_fileMenu = nullptr;

@@ -8,7 +8,7 @@
 // Resizes the program makes itself (SetOwnChange) and those of a maximised or full-screen
 // window start no burst.
 
-#include "scrollbar/MessageHook.h"
+#include "common/MessageHook.h"
 
 #include <QTimer>
 #include <cstdint>

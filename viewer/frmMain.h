@@ -5,13 +5,13 @@
 // (command line, file list, folder navigation, slide show, full screen, file commands, recent
 // lists, status texts, settings); the handlers forward to them.
 
+#include "common/ui/BusyPointer.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "viewer/CursorIdle.h"
 #include "viewer/FileCommands.h"
 #include "viewer/FileList.h"
 #include "viewer/FolderNavigation.h"
 #include "viewer/FullScreen.h"
-#include "viewer/Hourglass.h"
 #include "viewer/MenuTree.h"
 #include "viewer/OutsideCommands.h"
 #include "viewer/SlideShow.h"
@@ -393,7 +393,7 @@ private:
     std::shared_ptr<orv::PictureLoader> m_loader;
     // While a navigation load waits: the busy pointer, whether it was a navigation step, and the
     // picture it was approved to replace (an edit made meanwhile is asked about again).
-    std::optional<Hourglass> m_loadBusy;
+    std::optional<BusyPointer> m_loadBusy;
     bool m_pendingNavigating = false;
     qint64 m_approvedSource = 0;
     // The options of the navigation load's full decode.

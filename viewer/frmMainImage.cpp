@@ -5,9 +5,9 @@
 #include "common/DialogService.h"
 #include "common/ErrorText.h"
 #include "common/core/OrvError.h"
+#include "common/ui/BusyPointer.h"
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
-#include "viewer/Hourglass.h"
 #include "viewer/dialogs/frmResize.h"
 #include "viewer/frmMain.h"
 
@@ -44,9 +44,9 @@ bool frmMain::RunControlCall(const std::function<void()>& call) {
 }
 
 void frmMain::RegisterImageCommands() {
-    const auto withHourglass = [this](std::function<void()> call) {
+    const auto withBusyPointer = [this](std::function<void()> call) {
         return [this, call] {
-            const Hourglass hourglass(this);
+            const BusyPointer busy(this);
             RunControlCall(call);
         };
     };
@@ -60,18 +60,19 @@ void frmMain::RegisterImageCommands() {
         ZoomingHandler();
     });
     m_commands.insert(QStringLiteral("mnuHorisontalFlip"),
-                      withHourglass([this] { m_picture->Flip(Horizontal); }));
+                      withBusyPointer([this] { m_picture->Flip(Horizontal); }));
     m_commands.insert(QStringLiteral("mnuVerticalFlip"),
-                      withHourglass([this] { m_picture->Flip(Verticle); }));
+                      withBusyPointer([this] { m_picture->Flip(Verticle); }));
     m_commands.insert(QStringLiteral("mnuMirrorFlip"),
-                      withHourglass([this] { m_picture->Flip(Hor_And_Vert); }));
+                      withBusyPointer([this] { m_picture->Flip(Hor_And_Vert); }));
     m_commands.insert(QStringLiteral("mnuGrayscale"),
-                      withHourglass([this] { m_picture->Grayscale(); }));
+                      withBusyPointer([this] { m_picture->Grayscale(); }));
     m_commands.insert(QStringLiteral("mnuBW"),
-                      withHourglass([this] { m_picture->BlackAndWhite(); }));
+                      withBusyPointer([this] { m_picture->BlackAndWhite(); }));
     m_commands.insert(QStringLiteral("mnuColorize"),
-                      withHourglass([this] { m_picture->Colourise(); }));
-    m_commands.insert(QStringLiteral("mnuInvert"), withHourglass([this] { m_picture->Invert(); }));
+                      withBusyPointer([this] { m_picture->Colourise(); }));
+    m_commands.insert(QStringLiteral("mnuInvert"),
+                      withBusyPointer([this] { m_picture->Invert(); }));
     m_commands.insert(QStringLiteral("mnuLighten"),
                       [this] { RunControlCall([this] { m_picture->Lighten(); }); });
     m_commands.insert(QStringLiteral("mnuDarken"),
@@ -135,7 +136,7 @@ void frmMain::mnuWebSafe_Click() {
 
 void frmMain::ResampleTo(int32_t width, int32_t height) {
     const orv::Picture remembered = m_picture->GetPicture();
-    const Hourglass hourglass(this);
+    const BusyPointer busy(this);
     QCoreApplication::processEvents();
     if (m_picture->OrgPictureWidth() == width && m_picture->OrgPictureHeight() == height) {
         return;

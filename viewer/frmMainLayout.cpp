@@ -4,6 +4,7 @@
 
 #include "common/DialogService.h"
 #include "common/OleColor.h"
+#include "common/core/SteadyClock.h"
 #include "picturebox/control/OleDataObject.h"
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/imaging/Stretch.h"
@@ -40,12 +41,6 @@ constexpr int kNavFrame = 2;
 constexpr int kNavIcon = 16;
 // The system colour of button shadows, used for the bars' fill and pressed thumb.
 constexpr uint32_t kColorButtonShadow = 0x80000010u;
-
-int64_t SteadyNowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -119,7 +114,7 @@ void frmMain::BuildLayoutControls() {
         m_line3d[i]->setGeometry(lines[i]);
     }
 
-    m_clock = SteadyNowMs;
+    m_clock = SteadyMilliseconds;
     m_cursorTimer.setInterval(50);
     connect(&m_cursorTimer, &QTimer::timeout, this, &frmMain::CursorTimer_Timer);
     m_hqTimer.setSingleShot(true);

@@ -67,7 +67,7 @@ void frmMain::File1_Click() {
             m_picture->Formats().GetFIFFormatFromExtension(ExtensionOfPath(path, false));
         if (UsesSystemLoader(path)) {
             CancelPendingLoad();
-            Hourglass busy(this);
+            BusyPointer busy(this);
             m_picture->SetLockUpdate(true);
             QString loadPath = path;
             ShowLoadOutcome(path, m_picture->LoadFreeImage(loadPath, format, QString(), true));
@@ -91,7 +91,7 @@ void frmMain::File1_Click() {
                           "refreshed!"),
            kMbExclamation);
     {
-        Hourglass busy(this);
+        BusyPointer busy(this);
         m_file1.Refresh();
         if (m_file1.ListCount() > 0) {
             // Only the selection moves; the entry is not loaded.

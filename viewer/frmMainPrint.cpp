@@ -2,9 +2,9 @@
 // dialog, which lets the user choose what to print and how.
 
 #include "common/DialogService.h"
+#include "common/ui/BusyPointer.h"
 #include "picturebox/control/OrvPicture.h"
 #include "printing/PrintService.h"
-#include "viewer/Hourglass.h"
 #include "viewer/PrintList.h"
 #include "viewer/frmMain.h"
 
@@ -26,7 +26,7 @@ void frmMain::PrintPictures(bool CurrentOnly) {
     {
         // The dialog is used with the normal pointer; the busy one only covers gathering the
         // list.
-        const Hourglass busy(this);
+        const BusyPointer busy(this);
         QCoreApplication::processEvents();
         if (m_file1.ListCount() == 0) {
             return;

@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/TimerUtil.h"
 #include "common/core/Rounding.h"
+#include "common/core/SteadyClock.h"
 #include "common/ui/BusyPointer.h"
 #include "common/ui/QtDialogService.h"
 #include "picturebox/document/PictureLoad.h"
@@ -399,7 +400,7 @@ void OrvPicture::SetMoveIcon(const QPixmap& icon) {
 // Rendering
 
 int32_t OrvPicture::GetTicks() {
-    return static_cast<int32_t>(TickCount());
+    return static_cast<int32_t>(SteadyMilliseconds());
 }
 
 void OrvPicture::Refresh(bool Initial) {

@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/core/RegularFile.h"
+#include "picturebox/format/DibPtr.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/PictureWriters.h"
@@ -31,11 +32,6 @@ namespace orv {
 
 namespace {
 
-struct FreeImageDeleter {
-    void operator()(FIBITMAP* image) const { FreeImage_Unload(image); }
-};
-using FreeImagePtr = std::unique_ptr<FIBITMAP, FreeImageDeleter>;
-
 SaveResult Failure(int32_t code, const QString& description, int32_t flag, int32_t format) {
     SaveResult result;
     result.format = format;
@@ -61,12 +57,12 @@ QImage PlainPicture(const Picture& picture) {
 // A 24-bit FreeImage image with the picture's pixels, the fourth byte dropped. FreeImage keeps
 // its rows bottom-up, the picture top-down, so picture row y becomes FreeImage scan line
 // height - 1 - y.
-FreeImagePtr ImageFromPicture(const Picture& picture) {
+DibPtr ImageFromPicture(const Picture& picture) {
     const QImage plain = PlainPicture(picture);
     const int width = plain.width();
     const int height = plain.height();
-    FreeImagePtr image(FreeImage_Allocate(width, height, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                          FI_RGBA_BLUE_MASK));
+    DibPtr image(FreeImage_Allocate(width, height, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                    FI_RGBA_BLUE_MASK));
     if (!image || FreeImage_GetInfo(image.get()) == nullptr ||
         FreeImage_GetBits(image.get()) == nullptr) {
         return nullptr;
@@ -89,11 +85,11 @@ constexpr int32_t kFifWbmp = 19;
 // a black and white bitmap, where grey levels from 128 up become white. Grey levels are the
 // viewer's own (imaging::GreyLevel). The ramp runs from black to white, or from white to black
 // for Netpbm's bitmaps, whose writer stores the bits as they are and whose set bit is black.
-FreeImagePtr GreyImageFromPicture(const Picture& picture, unsigned bits, bool whiteFirst) {
+DibPtr GreyImageFromPicture(const Picture& picture, unsigned bits, bool whiteFirst) {
     const QImage plain = PlainPicture(picture);
     const int width = plain.width();
     const int height = plain.height();
-    FreeImagePtr image(FreeImage_Allocate(width, height, static_cast<int>(bits)));
+    DibPtr image(FreeImage_Allocate(width, height, static_cast<int>(bits)));
     RGBQUAD* palette = image ? FreeImage_GetPalette(image.get()) : nullptr;
     if (palette == nullptr || FreeImage_GetBits(image.get()) == nullptr) {
         return nullptr;
@@ -125,7 +121,7 @@ FreeImagePtr GreyImageFromPicture(const Picture& picture, unsigned bits, bool wh
 // The picture in the depth the format's file holds: black and white for the bitmap formats
 // (whose writers refuse, or write as a colour pixmap, anything else), grey for the greymaps,
 // 24-bit colour for the rest.
-FreeImagePtr ImageForFormat(const Picture& picture, int32_t format) {
+DibPtr ImageForFormat(const Picture& picture, int32_t format) {
     switch (format) {
     case kFifPbm:
     case kFifPbmRaw:
@@ -639,7 +635,7 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
     }
     try {
         const format::DirectWriter direct = format::DirectWriterFor(format, quality);
-        FreeImagePtr image;
+        DibPtr image;
         if (direct == format::DirectWriter::None) {
             image = ImageForFormat(picture, format);
         }

@@ -1,5 +1,7 @@
 #include "picturebox/format/FreeImageConvert.h"
 
+#include "picturebox/format/DibPtr.h"
+
 #include <FreeImage.h>
 #include <algorithm>
 #include <array>
@@ -14,11 +16,6 @@ namespace {
 struct Bgr {
     uint8_t b, g, r;
 };
-
-struct DibDeleter {
-    void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
-};
-using DibPtr = std::unique_ptr<FIBITMAP, DibDeleter>;
 
 // One output pixel: blue, green, red, 0xFF in memory order.
 inline void Put(uint8_t* out, uint8_t b, uint8_t g, uint8_t r) {

@@ -3,6 +3,7 @@
 #include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/ColourProfile.h"
 #include "picturebox/format/ContentSniffer.h"
+#include "picturebox/format/DibPtr.h"
 #include "picturebox/format/FrameCount.h"
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
@@ -27,11 +28,6 @@
 
 namespace orv::modFreeImage {
 namespace {
-
-struct DibDeleter {
-    void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
-};
-using DibPtr = std::unique_ptr<FIBITMAP, DibDeleter>;
 
 // Where the picture's bytes come from: a file or a memory block, read through one stream, or
 // as one block for the codec libraries (a file is read into memory on first use).

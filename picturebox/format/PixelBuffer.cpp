@@ -6,10 +6,6 @@
 namespace orv::format {
 namespace {
 
-// Blocks above this size are not kept: a few large pictures are worth keeping mapped, a
-// gigapixel panorama is not.
-constexpr size_t kLargestPooledBlock = size_t{512} << 20;
-
 std::mutex g_poolMutex;
 uint8_t* g_pooled = nullptr;
 size_t g_pooledCapacity = 0;
@@ -31,7 +27,7 @@ const PixelMemorySource kHeapPixelMemory{&AllocateFromHeap, &PixelMemoryPool::Gi
 
 uint8_t* PixelMemoryPool::Take(size_t bytes, size_t& capacity) {
     const std::lock_guard lock(g_poolMutex);
-    if (g_pooled == nullptr || g_pooledCapacity < bytes || g_pooledCapacity / 2 > bytes) {
+    if (g_pooled == nullptr || !PoolServes(g_pooledCapacity, bytes)) {
         return nullptr;
     }
     uint8_t* block = g_pooled;
@@ -45,7 +41,7 @@ void PixelMemoryPool::Give(uint8_t* block, size_t capacity) {
     if (block == nullptr) {
         return;
     }
-    if (capacity > kLargestPooledBlock) {
+    if (!PoolKeeps(capacity)) {
         delete[] block;
         return;
     }

@@ -18,6 +18,18 @@
 
 namespace orv::format {
 
+// The rule of both pools of freed pixel memory, this one of the heap and the one of shared
+// mappings (sandbox/SharedPixels): blocks above kLargestPooledBlock are not kept (a few large
+// pictures are worth keeping mapped, a gigapixel panorama is not), and a kept block serves a
+// request of bytes when it is at least as large and no more than twice as large.
+inline constexpr size_t kLargestPooledBlock = size_t{512} << 20;
+constexpr bool PoolKeeps(size_t capacity) {
+    return capacity <= kLargestPooledBlock;
+}
+constexpr bool PoolServes(size_t capacity, size_t bytes) {
+    return capacity >= bytes && capacity / 2 <= bytes;
+}
+
 // The pool of recently freed pixel memory (thread-safe).
 class PixelMemoryPool {
 public:

@@ -9,6 +9,7 @@
 
 #include "picturebox/format/CodecDecoder.h"
 #include "picturebox/format/ColourProfile.h"
+#include "picturebox/format/DibPtr.h"
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/TiffFloat.h"
 #include "picturebox/format/modFreeImage.h"
@@ -103,11 +104,6 @@ struct TiffCloser {
 struct OptionsDeleter {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
-struct DibDeleter {
-    void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
-};
-using DibPtr = std::unique_ptr<FIBITMAP, DibDeleter>;
-
 // How a TIFF scan line becomes a row of the bitmap.
 enum class RowKind {
     Copy,        // the bytes as they stand

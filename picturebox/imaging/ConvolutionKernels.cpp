@@ -1,7 +1,7 @@
 #include "picturebox/imaging/ConvolutionKernels.h"
 
-#include "picturebox/imaging/ConvolutionClones.h"
 #include "picturebox/imaging/ConvolutionDivide.h"
+#include "picturebox/imaging/CpuFeatures.h"
 
 #include <algorithm>
 #include <array>

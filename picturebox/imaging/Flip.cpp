@@ -1,10 +1,15 @@
 #include "picturebox/imaging/Flip.h"
 
+#include "picturebox/imaging/CpuFeatures.h"
+
 #include <array>
 #include <cstring>
-#include <tmmintrin.h>
 #include <utility>
 #include <vector>
+
+#if ORV_X86_VECTOR
+#include <tmmintrin.h>
+#endif
 
 namespace orv::imaging {
 namespace {
@@ -23,6 +28,8 @@ void ReverseRow(uint8_t* row, int32_t width) {
         std::swap(*left, *right);
     }
 }
+
+#if ORV_X86_VECTOR
 
 // Sixteen 3-byte pixels, 48 bytes in three registers, put in reverse order: each output
 // register gathers its bytes from at most three input registers with byte shuffles.
@@ -81,6 +88,8 @@ template <int32_t Out, int32_t In>
     ReverseRow<3>(left, static_cast<int32_t>((right + kBlockBytes - left) / 3));
 }
 
+#endif
+
 // Row a becomes row b reversed and row b becomes row a reversed.
 template <int32_t Bpp>
 void SwapRowsReversed(uint8_t* a, uint8_t* b, int32_t width) {
@@ -99,13 +108,16 @@ void FlipView(const View& picture, int32_t orientation) {
     const int32_t w = picture.width;
     const int32_t h = picture.height;
     if (orientation == Horizontal) {
-        const bool blocks = Bpp == 3 && w >= 2 * kBlockPixels && __builtin_cpu_supports("ssse3");
-        for (int32_t y = 0; y < h; ++y) {
-            if (blocks) {
+#if ORV_X86_VECTOR
+        if (Bpp == 3 && w >= 2 * kBlockPixels && cpu::HasSsse3()) {
+            for (int32_t y = 0; y < h; ++y) {
                 ReverseRowBlocks(picture.Row(y), w);
-            } else {
-                ReverseRow<Bpp>(picture.Row(y), w);
             }
+            return;
+        }
+#endif
+        for (int32_t y = 0; y < h; ++y) {
+            ReverseRow<Bpp>(picture.Row(y), w);
         }
         return;
     }

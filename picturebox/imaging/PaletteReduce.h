@@ -39,8 +39,9 @@ void CheckPaletteUsable(const cPalette& palette);
 // The form of the diffusion's inner loop; all give the same bytes, and tests run each.
 //  - Fastest: the best this processor runs.
 //  - Wide, WideBitExtract: the AVX2 staircase, finding each colour's cell with vector shifts, or
-//    with BMI2's pext where that is quick; both run as Portable without AVX2 and BMI2.
-//  - Portable: eight columns at a time with SSE2.
+//    with BMI2's pext where that is quick; both run as Portable without AVX2 and BMI2, and on
+//    processors other than x86-64.
+//  - Portable: eight columns at a time, with SSE2 on x86-64 and plain integers elsewhere.
 enum class DiffusionPath { Fastest, Wide, WideBitExtract, Portable };
 
 // Nearest-colour mapping with error diffusion. Target and Work are same-size bottom-up DIB

@@ -1,6 +1,6 @@
 #include "picturebox/imaging/PointOpsKernels.h"
 
-#include "picturebox/imaging/ConvolutionClones.h"
+#include "picturebox/imaging/CpuFeatures.h"
 #include "picturebox/imaging/mHLSRGB.h"
 
 #include <algorithm>

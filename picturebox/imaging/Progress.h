@@ -28,13 +28,6 @@ public:
     virtual void Complete(int32_t lTimeMs, const std::string& sDescription) = 0;
 };
 
-// Milliseconds of the monotonic system clock, the time base of Complete's elapsed time.
-inline int64_t MillisecondTimer() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Answers whether enough time has passed to yield to the event loop again. The first question
 // is always answered yes, so a pass's first event is never held back.
 class YieldThrottle {

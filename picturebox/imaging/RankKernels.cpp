@@ -1,6 +1,6 @@
 #include "picturebox/imaging/RankKernels.h"
 
-#include "picturebox/imaging/ConvolutionClones.h"
+#include "picturebox/imaging/CpuFeatures.h"
 
 #include <algorithm>
 

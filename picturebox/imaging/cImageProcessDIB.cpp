@@ -2,6 +2,7 @@
 
 #include "common/core/OrvError.h"
 #include "common/core/Rounding.h"
+#include "common/core/SteadyClock.h"
 #include "picturebox/imaging/Combine.h"
 #include "picturebox/imaging/ConvolutionKernels.h"
 #include "picturebox/imaging/ConvolutionStrips.h"
@@ -47,8 +48,7 @@ public:
 class PassEvents {
 public:
     PassEvents(imaging::ProgressSink* sink, std::string description, int32_t max)
-        : m_sink(sink), m_description(std::move(description)),
-          m_start(imaging::MillisecondTimer()) {
+        : m_sink(sink), m_description(std::move(description)), m_start(SteadyMilliseconds()) {
         if (m_sink) {
             m_sink->InitProgress(max, m_description);
         }
@@ -60,8 +60,7 @@ public:
     }
     void Complete() {
         if (m_sink) {
-            m_sink->Complete(static_cast<int32_t>(imaging::MillisecondTimer() - m_start),
-                             m_description);
+            m_sink->Complete(static_cast<int32_t>(SteadyMilliseconds() - m_start), m_description);
         }
     }
 

@@ -13,8 +13,6 @@ namespace orv::sandbox {
 namespace {
 
 constexpr int kSealsNeeded = F_SEAL_SHRINK | F_SEAL_GROW;
-// Blocks above this size are not kept, as in the heap's pool.
-constexpr size_t kLargestPooledBlock = size_t{512} << 20;
 
 // Blocks this process has mapped, with their memory files.
 std::mutex g_blocksMutex;
@@ -49,16 +47,12 @@ size_t SealedSize(int fd) {
     return static_cast<size_t>(info.st_size);
 }
 
-// A block of capacity serves a request of bytes when it is no more than twice as large.
-bool Fits(size_t capacity, size_t bytes) {
-    return capacity >= bytes && capacity / 2 <= bytes;
-}
-
 uint8_t* AllocateShared(size_t bytes, size_t& capacity) {
     const std::lock_guard lock(g_blocksMutex);
     if (g_offered.fd >= 0) {
         const size_t offeredSize = SealedSize(g_offered.fd);
-        uint8_t* block = Fits(offeredSize, bytes) ? MapShared(g_offered.fd, offeredSize) : nullptr;
+        uint8_t* block =
+            format::PoolServes(offeredSize, bytes) ? MapShared(g_offered.fd, offeredSize) : nullptr;
         if (block != nullptr) {
             g_blocks.push_back({g_offered.fd, block, offeredSize});
             g_offered = {};
@@ -106,7 +100,7 @@ void PoolReceived(uint8_t* bytes, size_t capacity) {
     SharedBlock block = Unlist(bytes);
     block.bytes = bytes;
     block.capacity = capacity;
-    if (block.fd < 0 || capacity > kLargestPooledBlock) {
+    if (block.fd < 0 || !format::PoolKeeps(capacity)) {
         Release(block);
         return;
     }
@@ -165,7 +159,8 @@ format::PixelBuffer MapSharedPixels(int fd, int32_t width, int32_t height) {
     const size_t bytes = PixelBytes(width, height);
     // A file the decoder could still shrink would turn reads of the mapping into SIGBUS.
     const size_t size = fd >= 0 ? SealedSize(fd) : 0;
-    uint8_t* mapping = bytes != 0 && Fits(size, bytes) ? MapShared(fd, size) : nullptr;
+    uint8_t* mapping =
+        bytes != 0 && format::PoolServes(size, bytes) ? MapShared(fd, size) : nullptr;
     if (mapping == nullptr) {
         if (fd >= 0) {
             close(fd);
@@ -191,7 +186,7 @@ void ReturnPooledBlock(SharedBlock block) {
 
 format::PixelBuffer AdoptPooledBlock(SharedBlock block, int32_t width, int32_t height) {
     const size_t bytes = PixelBytes(width, height);
-    if (block.fd < 0 || bytes == 0 || !Fits(block.capacity, bytes)) {
+    if (block.fd < 0 || bytes == 0 || !format::PoolServes(block.capacity, bytes)) {
         ReturnPooledBlock(block);
         return {};
     }

@@ -193,7 +193,7 @@ TEST_F(PictureLoad, DoNotRenderKeepsThePreviousFrame) {
 
 TEST_F(PictureLoad, SystemLoaderFormatsReportFormatMinusOneAndAreAlwaysDrawn) {
     // GIF through FreeImage's writer; ICO through Qt's; CUR is an icon file with type 2.
-    fixtures::DibPtr dib = fixtures::MakeBitmap(fixtures::Kind::Palette8, 6, 5);
+    DibPtr dib = fixtures::MakeBitmap(fixtures::Kind::Palette8, 6, 5);
     const QString gif = dir.filePath(QStringLiteral("Logo.GIF"));
     ASSERT_TRUE(FreeImage_Save(FIF_GIF, dib.get(), QFile::encodeName(gif).constData(), 0));
     const QString ico =

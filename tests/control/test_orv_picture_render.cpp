@@ -4,7 +4,6 @@
 #include "ControlFixtures.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -48,8 +47,7 @@ TEST_F(PictureRender, InitialPassIsFastThenOneHalftoneFrameAfterTheDelay) {
     control.Refresh(true);
     ASSERT_EQ(draws.count(), 1);
     EXPECT_TRUE(IsNearestFrame(control.Frame(), center));
-    QTest::qWait(20);
-    control.Refresh(true); // re-arms: the halftone frame follows the last request
+    control.Refresh(true); // re-arms: one halftone frame follows the last request
     ASSERT_EQ(draws.count(), 2);
     ASSERT_TRUE(draws.wait(1000));
     EXPECT_EQ(draws.count(), 3);

@@ -5,7 +5,6 @@
 #include "picturebox/imaging/HelperThreads.h"
 
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <latch>
 #include <mutex>
@@ -23,9 +22,11 @@ std::set<std::thread::id> RunOnce(int32_t count) {
     std::mutex mutex;
     std::set<std::thread::id> threads;
     {
+        // Every task waits until all have started: they run at the same time, each on a helper
+        // of its own, and a run that ended before its tasks would be seen below.
+        std::latch started(count);
         auto task = [&](int32_t i) {
-            // A task still running when the run ends would be seen below.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            started.arrive_and_wait();
             const std::lock_guard lock(mutex);
             threads.insert(std::this_thread::get_id());
             calls[static_cast<size_t>(i)].fetch_add(1);

@@ -1,8 +1,10 @@
 #include "DibFixtures.h"
 #include "common/core/OrvError.h"
 #include "picturebox/imaging/PaletteReduce.h"
+#include "picturebox/imaging/PaletteReference.h"
 #include "picturebox/imaging/cDIBSection.h"
 #include "picturebox/imaging/cPalette.h"
+#include "tests/picturebox/support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +17,9 @@
 namespace orv {
 namespace {
 
-std::filesystem::path WriteTemp(const std::string& name, const std::string& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("orv_palette_" + name);
+std::string WriteFile(const fixtures::TempFolder& folder, const std::string& name,
+                      const std::string& bytes) {
+    const std::string path = folder.File(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -53,9 +56,10 @@ TEST(Palette, FileParsing) {
         {"leading zeros", "007 0255 0\r\n", true, 1},
         {"empty file", "", true, 0},
     };
+    const fixtures::TempFolder folder;
     for (const Case& c : cases) {
         cPalette palette;
-        EXPECT_EQ(palette.LoadFromFile(WriteTemp("parse", c.text).string()), c.ok) << c.name;
+        EXPECT_EQ(palette.LoadFromFile(WriteFile(folder, "parse.pal", c.text)), c.ok) << c.name;
         EXPECT_EQ(palette.Count(), c.count) << c.name;
     }
     cPalette palette;
@@ -149,43 +153,6 @@ struct Events : imaging::ProgressSink {
 using testing::Pixels;
 using testing::RandomDib;
 
-// The diffusion written out plainly: column-outer, in place on the picture, the plain
-// ClosestIndex, every share added and clamped where it lands.
-std::vector<uint8_t> PlainDiffusion(const cDIBSection& picture, const cPalette& palette) {
-    const int32_t w = picture.Width();
-    const int32_t h = picture.Height();
-    const std::vector<uint8_t> start = Pixels(picture);
-    std::vector<int> t(start.begin(), start.end());
-    std::vector<uint8_t> out(t.size());
-    auto at = [w](int32_t x, int32_t y, int c) { return (static_cast<size_t>(y) * w + x) * 3 + c; };
-    auto add = [&](int32_t x, int32_t y, int c, int share) {
-        t[at(x, y, c)] = std::clamp(t[at(x, y, c)] + share, 0, 255);
-    };
-    for (int32_t x = 0; x < w; ++x) {
-        for (int32_t y = 0; y < h; ++y) {
-            const int32_t i = palette.ClosestIndex(t[at(x, y, 2)], t[at(x, y, 1)], t[at(x, y, 0)]);
-            const int mapped[3] = {palette.Blue(i), palette.Green(i), palette.Red(i)};
-            int e[3];
-            for (int c = 0; c < 3; ++c) {
-                out[at(x, y, c)] = static_cast<uint8_t>(mapped[c]);
-                e[c] = t[at(x, y, c)] - mapped[c];
-            }
-            if (std::abs(e[0]) + std::abs(e[1]) + std::abs(e[2]) <= 3) {
-                continue;
-            }
-            for (int c = 0; c < 3; ++c) {
-                if (x <= w - 3) {
-                    add(x + 1, y, c, 7 * e[c] / 16);
-                }
-                if (y < h - 1 && x > 0 && x < w - 1) {
-                    add(x, y + 1, c, 4 * e[c] / 16);
-                }
-            }
-        }
-    }
-    return out;
-}
-
 TEST(Palette, DiffusionMatchesPlainArithmetic) {
     // A palette too large for byte-sized indices takes the wide tables.
     std::string large;
@@ -201,7 +168,8 @@ TEST(Palette, DiffusionMatchesPlainArithmetic) {
         for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 5}, std::pair{4, 1},
                                    std::pair{2100, 140}, std::pair{300, 75}}) {
             const cDIBSection source = RandomDib(w, h, 11);
-            const std::vector<uint8_t> expected = PlainDiffusion(source, palette);
+            const std::vector<uint8_t> expected =
+                imaging::reference::PaletteDiffusion(source.View(), palette);
             for (const imaging::DiffusionPath path :
                  {imaging::DiffusionPath::Fastest, imaging::DiffusionPath::Wide,
                   imaging::DiffusionPath::WideBitExtract, imaging::DiffusionPath::Portable}) {

@@ -10,8 +10,6 @@
 namespace orv {
 namespace {
 
-using fixtures::DibPtr;
-
 // One 32-bit pixel (blue, green, red, fourth byte) in a 1 x 1 picture.
 DibPtr OnePixel32(uint8_t b, uint8_t g, uint8_t r, uint8_t fourth) {
     DibPtr dib(FreeImage_Allocate(1, 1, 32));

@@ -199,6 +199,7 @@ TEST(ScrollBarDispatch, ErrorsReachTheCaller) {
         {"unknown name", [&] { ScrollBarDispatch::Invoke(bar, "Min", none); }, 438},
         {"unknown id", [&] { ScrollBarDispatch::Invoke(bar, 0x12345, none); }, 438},
         {"function assigned", [&] { ScrollBarDispatch::Put(bar, "GetBarTop", 1); }, 383},
+        {"method assigned", [&] { ScrollBarDispatch::Put(bar, "Paint", 1); }, 438},
         {"push without flag", [&] { ScrollBarDispatch::Invoke(bar, "PushSmallChange", none); },
          449},
     };

@@ -409,10 +409,11 @@ TEST_F(ViewerTest, ManualStepRestartsTheSlideTimer) {
     ASSERT_TRUE(window);
     window->SetSlideInterval(5000);
     window->mnuStartSlideShow_Click();
-    QTest::qWait(1000);
-    const int before = window->SlideTimer().remainingTime();
+    // A timer about to run out stands for one that has been running for a while.
+    window->SlideTimer().start(100);
     window->ShowNext();
-    EXPECT_GT(window->SlideTimer().remainingTime(), before + 500);
+    EXPECT_EQ(window->SlideTimer().interval(), 5000);
+    EXPECT_GT(window->SlideTimer().remainingTime(), 1000);
 }
 
 TEST_F(ViewerTest, SlideShowOnAnEmptyListIsRefused) {

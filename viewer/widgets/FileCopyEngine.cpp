@@ -5,11 +5,11 @@
 #include "common/Paths.h"
 #include "common/core/RegularFile.h"
 #include "common/core/Rounding.h"
+#include "common/core/SteadyClock.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,10 +48,8 @@ bool OpenTemporary(const QString& Dst, QFile& temp, QString& tempName) {
 } // namespace
 
 FileCopyEngine::FileCopyEngine()
-    : FreeBytes([](const QString& root) { return DiskFreeBytes(root); }), Clock([] {
-          using namespace std::chrono;
-          return duration<double>(steady_clock::now().time_since_epoch()).count();
-      }) {}
+    : FreeBytes([](const QString& root) { return DiskFreeBytes(root); }),
+      Clock([] { return static_cast<double>(SteadyMilliseconds()) / 1000.0; }) {}
 
 void FileCopyEngine::Show(int16_t percent) {
     if (Display) {

@@ -3,6 +3,8 @@
 // Plain C++ and FreeImage, so that the decoder tests, the control's tests and the fuzzer's
 // seed corpus share them.
 
+#include "picturebox/format/DibPtr.h"
+
 #include <FreeImage.h>
 #include <cstdint>
 #include <memory>
@@ -41,11 +43,6 @@ struct Bgr {
 Bgr PatternColour(Kind kind, int x, int y);
 // Whether the pattern makes pixel (x, y) transparent (alpha kinds only).
 bool PatternTransparent(Kind kind, int x, int y);
-
-struct DibDeleter {
-    void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
-};
-using DibPtr = std::unique_ptr<FIBITMAP, DibDeleter>;
 
 // A width x height picture of the kind, filled with its pattern.
 DibPtr MakeBitmap(Kind kind, int width, int height);

@@ -1,8 +1,9 @@
 #pragma once
 // A message hook on one widget: an event filter that reports every event of the widget it is
 // attached to before the widget sees it, with a cancel flag. An event whose flag is left false
-// goes on to the widget; a cancelled one is swallowed. It stands for the window subclassing a
-// scroll bar uses to see mouse-wheel messages of its own window or of its container.
+// goes on to the widget; a cancelled one is swallowed. It stands for window subclassing: the
+// scroll bar sees the mouse-wheel messages of its own window or of its container through it,
+// the viewer those of its main window.
 
 #include <QEvent>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "scrollbar/MessageHook.h"
+#include "common/MessageHook.h"
 
 namespace orv {
 
