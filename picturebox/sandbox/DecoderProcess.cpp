@@ -144,6 +144,12 @@ std::string DecoderProcess::DefaultHelperPath() {
         return "orvdecoder";
     }
     self[length] = '\0';
+    // A program that holds this code itself (orvconvert, orvprintpicture) is installed apart
+    // from the decoder, which lives in the private library folder.
+    const std::string installed = FolderOf(self) + ORV_PRIVATE_FROM_BIN "/orvdecoder";
+    if (!IsExecutable(FolderOf(self) + "orvdecoder") && IsExecutable(installed)) {
+        return installed;
+    }
     return FolderOf(self) + "orvdecoder";
 }
 
