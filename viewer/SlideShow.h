@@ -27,6 +27,7 @@ public:
     void Restart();
 
     const QTimer& Timer() const { return m_timer; }
+    QTimer& Timer() { return m_timer; }
 
 private:
     // Starts the timer unless the delay is 0 or less (only a hand-edited setting holds one): a

@@ -161,6 +161,7 @@ public:
     bool SlideShowRunning() const;
     void SlideTimer_Timer();
     const QTimer& SlideTimer() const { return m_slideShow.Timer(); }
+    QTimer& SlideTimer() { return m_slideShow.Timer(); }
     // The slide show's delay in milliseconds.
     int32_t SlideInterval() const { return m_slideShow.Interval(); }
     void SetSlideInterval(int32_t interval) { m_slideShow.SetInterval(interval); }
