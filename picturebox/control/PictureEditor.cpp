@@ -124,6 +124,23 @@ void PictureEditor::EditInPlace(bool withWork,
     PaintBack(dib);
 }
 
+void PictureEditor::EditPicture(const std::function<void(const imaging::Bgrx32View&)>& pass) {
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    Picture canvas = TakeSourceForWriting(true);
+    if (canvas.isNull()) {
+        RaiseOutOfMemory();
+    }
+    try {
+        pass(WritableBottomUpViewOf(canvas));
+    } catch (...) {
+        m_document.SetSource(std::move(canvas), false);
+        throw;
+    }
+    m_document.SetSource(std::move(canvas), true);
+}
+
 void PictureEditor::PaintBack(const cDIBSection& dib) {
     const Picture& source = m_document.Source();
     // A DIB that covers the whole picture leaves none of the old pixels to keep.
@@ -150,11 +167,20 @@ Picture PictureEditor::TakeSourceForWriting(bool keepPixels) {
 }
 
 void PictureEditor::ApplyFilter(int32_t FilterType, int32_t FilterWeight) {
-    EditInPlace(true, [&](cDIBSection& dib, cDIBSection& scratch) {
-        m_engine.FilterWeight(FilterWeight);
-        m_engine.FilterType(FilterType);
-        m_engine.ProcessImage(dib, scratch, m_threads);
-    });
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    m_engine.FilterWeight(FilterWeight);
+    m_engine.FilterType(FilterType);
+    // The filter reads the picture where it lies and writes a new one.
+    const Picture source = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    Picture result = NewPicture(source.width(), source.height());
+    if (m_engine.ProcessImage(BottomUpViewOf(source), WritableBottomUpViewOf(result), m_threads)) {
+        m_document.SetSource(std::move(result), true);
+        return;
+    }
+    // A type without a pass commits the picture as it stands.
+    m_document.SetSource(m_document.TakeSource(), true);
 }
 
 void PictureEditor::AddCustomFilter(const FilterArray2D& Array2D) {
@@ -181,7 +207,7 @@ void PictureEditor::Lighten(int32_t Amount) {
 }
 
 void PictureEditor::Grayscale() {
-    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Grayscale(dib); });
+    EditPicture([&](const imaging::Bgrx32View& picture) { m_engine.Grayscale(picture); });
 }
 
 void PictureEditor::AddNoise(int32_t Percent, bool bRandom) {
@@ -266,14 +292,9 @@ void PictureEditor::Resample(int32_t lW, int32_t lH) {
         m_document.Commit();
         return;
     }
-    // The picture is read where it lies, seen bottom-up as the engine reads a DIB.
-    cDIBSection resampled;
-    if (!resampled.Create(lW, lH)) {
-        RaiseOutOfMemory();
-    }
-    imaging::ResampleBilinear(BottomUpViewOf(source), resampled.View(), m_threads);
+    // Both pictures are seen bottom-up, as the engine reads and writes a DIB.
     Picture result = NewPicture(lW, lH);
-    resampled.PaintPicture(ViewOf(result));
+    imaging::ResampleBilinear(BottomUpViewOf(source), WritableBottomUpViewOf(result), m_threads);
     m_document.SetSource(std::move(result), true);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The control's image methods without any window: each runs on the source picture of a
-// PictureDocument by the common sequence (a 24-bit DIB made from the source picture, the engine
-// call, the DIB painted back, the commit step) and leaves the result as the new source picture.
+// PictureDocument and leaves the result as the new source picture, committed. The filters,
+// grayscale, invert, flip, rotate and resample work on the 32-bit picture itself (or read it
+// and write a new one); the other passes by the common sequence (a 24-bit DIB made from the
+// source picture, the engine call, the DIB painted back, the commit step). Both give the same
+// bytes.
 // The widget and the batch tool share it; neither dialogs nor redraws happen here.
 //
 // What the widget does after each call (the editor never draws):
@@ -143,6 +146,9 @@ private:
     // Runs pass on a DIB made from the source picture (and a second one of the same size when
     // withWork is set), then paints the DIB back and commits it.
     void EditInPlace(bool withWork, const std::function<void(cDIBSection&, cDIBSection&)>& pass);
+    // Runs pass on the source picture itself, seen bottom-up as the engine addresses a DIB,
+    // then commits it. A pass cut short by an exception leaves the pixels it reached changed.
+    void EditPicture(const std::function<void(const imaging::Bgrx32View&)>& pass);
     // The source picture with dib painted over it at the top-left, committed.
     void PaintBack(const cDIBSection& dib);
     // Takes the source picture over to be changed in place: the picture itself when it is plain

@@ -48,6 +48,21 @@ ORV_PIXEL_LOOP_CLONES void GrayscaleColumns(const Bgr24View& view, int32_t xBegi
     }
 }
 
+ORV_PIXEL_LOOP_CLONES void GrayscaleColumns(const Bgrx32View& view, int32_t xBegin, int32_t xEnd,
+                                            int32_t yBegin, int32_t yEnd) {
+    const int32_t n = xEnd - xBegin;
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        uint8_t* p = view.Pixel(xBegin, y);
+        for (int32_t i = 0; i < n; ++i) {
+            const uint8_t g = GreyOf(p[4 * i], p[4 * i + 1], p[4 * i + 2]);
+            p[4 * i] = g;
+            p[4 * i + 1] = g;
+            p[4 * i + 2] = g;
+            p[4 * i + 3] = 0xFF;
+        }
+    }
+}
+
 ORV_PIXEL_LOOP_CLONES void FadeColumns(const Bgr24View& view, int32_t amount, int32_t xBegin,
                                        int32_t xEnd, int32_t yBegin, int32_t yEnd) {
     const int32_t n = 3 * (xEnd - xBegin);

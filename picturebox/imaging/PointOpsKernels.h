@@ -15,6 +15,9 @@ uint8_t GreyLevel(uint8_t blue, uint8_t green, uint8_t red);
 
 void GrayscaleColumns(const Bgr24View& view, int32_t xBegin, int32_t xEnd, int32_t yBegin,
                       int32_t yEnd);
+// The same on 32-bit pixels; the fourth byte becomes 0xFF.
+void GrayscaleColumns(const Bgrx32View& view, int32_t xBegin, int32_t xEnd, int32_t yBegin,
+                      int32_t yEnd);
 
 // Every byte v becomes (v x amount) \ 255; outside amounts 0..255 the low eight bits of the
 // quotient are stored.
