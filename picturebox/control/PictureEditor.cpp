@@ -4,7 +4,9 @@
 #include "common/core/OrvError.h"
 #include "picturebox/control/Picture.h"
 #include "picturebox/imaging/Combine.h"
+#include "picturebox/imaging/ConvolutionStrips.h"
 #include "picturebox/imaging/Flip.h"
+#include "picturebox/imaging/PointOpsKernels.h"
 #include "picturebox/imaging/ResampleBilinear.h"
 #include "picturebox/imaging/RotateQuarter.h"
 #include "picturebox/imaging/cDIBSection.h"
@@ -110,14 +112,13 @@ PictureEditor::PictureEditor(PictureDocument& document) : m_document(document) {
 
 PictureEditor::~PictureEditor() = default;
 
-void PictureEditor::EditInPlace(bool withWork,
-                                const std::function<void(cDIBSection&, cDIBSection&)>& pass) {
+void PictureEditor::EditInPlace(const std::function<void(cDIBSection&, cDIBSection&)>& pass) {
     if (!m_document.HasPicture()) {
         return;
     }
     cDIBSection dib = DibOf(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
     cDIBSection work;
-    if (withWork && !work.Create(dib.Width(), dib.Height())) {
+    if (!work.Create(dib.Width(), dib.Height())) {
         RaiseOutOfMemory();
     }
     pass(dib, work);
@@ -199,11 +200,11 @@ void PictureEditor::AddCustomFilter(const FilterArray2D& Array2D) {
 }
 
 void PictureEditor::Darken(int32_t Amount) {
-    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Fade(dib, Amount); });
+    EditPicture([&](const imaging::Bgrx32View& picture) { m_engine.Fade(picture, Amount); });
 }
 
 void PictureEditor::Lighten(int32_t Amount) {
-    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Lighten(dib, Amount); });
+    EditPicture([&](const imaging::Bgrx32View& picture) { m_engine.Lighten(picture, Amount); });
 }
 
 void PictureEditor::Grayscale() {
@@ -211,17 +212,17 @@ void PictureEditor::Grayscale() {
 }
 
 void PictureEditor::AddNoise(int32_t Percent, bool bRandom) {
-    EditInPlace(false,
-                [&](cDIBSection& dib, cDIBSection&) { m_engine.AddNoise(dib, Percent, bRandom); });
+    EditPicture(
+        [&](const imaging::Bgrx32View& picture) { m_engine.AddNoise(picture, Percent, bRandom); });
 }
 
 void PictureEditor::BlackAndWhite() {
-    EditInPlace(true,
-                [&](cDIBSection& dib, cDIBSection& work) { m_engine.BlackAndWhite(dib, work); });
+    EditInPlace([&](cDIBSection& dib, cDIBSection& work) { m_engine.BlackAndWhite(dib, work); });
 }
 
 void PictureEditor::ColouriseWithHue(float Hue) {
-    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Colourise(dib, Hue, 0.5f); });
+    EditPicture(
+        [&](const imaging::Bgrx32View& picture) { m_engine.Colourise(picture, Hue, 0.5f); });
 }
 
 void PictureEditor::Invert() {
@@ -232,7 +233,10 @@ void PictureEditor::Invert() {
     // opaque. Nothing is raised: a picture that cannot be copied is left as it is.
     Picture canvas = TakeSourceForWriting(true);
     if (!canvas.isNull()) {
-        canvas.invertPixels(QImage::InvertRgb);
+        const imaging::Bgrx32View view = ViewOf(canvas);
+        imaging::RunRowParts(view.height, m_threads, [&](int32_t yBegin, int32_t yEnd) {
+            imaging::InvertRows(view, yBegin, yEnd);
+        });
         m_document.SetSource(std::move(canvas), true);
     }
 }
@@ -246,9 +250,8 @@ bool PictureEditor::LoadPalette(const QString& StrFile) {
     if (!m_document.HasPicture()) {
         return false;
     }
-    EditInPlace(true, [&](cDIBSection& dib, cDIBSection& work) {
-        m_engine.ApplyPalette(dib, work, palette);
-    });
+    EditInPlace(
+        [&](cDIBSection& dib, cDIBSection& work) { m_engine.ApplyPalette(dib, work, palette); });
     return true;
 }
 

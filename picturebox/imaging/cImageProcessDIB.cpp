@@ -452,7 +452,15 @@ void cImageProcessDIB::BlackAndWhite(cDIBSection& Target, cDIBSection& Work) {
 }
 
 void cImageProcessDIB::Lighten(cDIBSection& Target, int32_t Amount) {
-    const imaging::Bgr24View view = Target.View();
+    LightenView(Target.View(), Amount);
+}
+
+void cImageProcessDIB::Lighten(const imaging::Bgrx32View& Target, int32_t Amount) {
+    LightenView(Target, Amount);
+}
+
+template <class View>
+void cImageProcessDIB::LightenView(const View& view, int32_t Amount) {
     PassEvents events(m_sink, "Lighten", view.width - 1);
     imaging::RunColumnStrips(
         0, view.width, 0, view.height, 1,
@@ -470,7 +478,15 @@ float cImageProcessDIB::NextRandom() {
 // The random numbers are drawn pixel by pixel in column-outer order, so this pass keeps that
 // order: the same seed gives the same picture.
 void cImageProcessDIB::AddNoise(cDIBSection& Target, int32_t Percent, bool bRandom) {
-    const imaging::Bgr24View view = Target.View();
+    AddNoiseView(Target.View(), Percent, bRandom);
+}
+
+void cImageProcessDIB::AddNoise(const imaging::Bgrx32View& Target, int32_t Percent, bool bRandom) {
+    AddNoiseView(Target, Percent, bRandom);
+}
+
+template <class View>
+void cImageProcessDIB::AddNoiseView(const View& view, int32_t Percent, bool bRandom) {
     const int64_t range = int64_t{Percent} * 128 / 100;
     const int64_t half = range / 2;
     const double spread = static_cast<double>(range);
@@ -486,6 +502,9 @@ void cImageProcessDIB::AddNoise(cDIBSection& Target, int32_t Percent, bool bRand
                     static_cast<double>(NextRandom()) * spread + static_cast<double>(p[k] - half);
                 p[k] = static_cast<uint8_t>(RoundToInt(std::clamp(v, 0.0, 255.0)));
             }
+            if constexpr (View::kBpp == 4) {
+                p[3] = 0xFF;
+            }
         }
         events.Progress(x);
     }
@@ -493,7 +512,15 @@ void cImageProcessDIB::AddNoise(cDIBSection& Target, int32_t Percent, bool bRand
 }
 
 void cImageProcessDIB::Fade(cDIBSection& Target, int32_t Amount) {
-    const imaging::Bgr24View view = Target.View();
+    FadeView(Target.View(), Amount);
+}
+
+void cImageProcessDIB::Fade(const imaging::Bgrx32View& Target, int32_t Amount) {
+    FadeView(Target, Amount);
+}
+
+template <class View>
+void cImageProcessDIB::FadeView(const View& view, int32_t Amount) {
     PassEvents events(m_sink, "Fading", view.width - 1);
     imaging::RunColumnStrips(
         0, view.width, 0, view.height, 1,
@@ -505,7 +532,16 @@ void cImageProcessDIB::Fade(cDIBSection& Target, int32_t Amount) {
 }
 
 void cImageProcessDIB::Colourise(cDIBSection& Target, float Hue, float /*Saturation*/) {
-    const imaging::Bgr24View view = Target.View();
+    ColouriseView(Target.View(), Hue);
+}
+
+void cImageProcessDIB::Colourise(const imaging::Bgrx32View& Target, float Hue,
+                                 float /*Saturation*/) {
+    ColouriseView(Target, Hue);
+}
+
+template <class View>
+void cImageProcessDIB::ColouriseView(const View& view, float Hue) {
     PassEvents events(m_sink, "Colourise", view.width - 1);
     imaging::RunColumnStrips(
         0, view.width, 0, view.height, 1,

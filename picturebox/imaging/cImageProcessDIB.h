@@ -4,9 +4,9 @@
 // operations (grey, black and white, lighten, noise, fade, colourise, palette, lightest and
 // darkest). Every pass works in place on bottom-up 24-bit DIB sections (row 0 is the bottom
 // line, so a kernel offset of +1 in y is one line higher on screen) and raises its progress
-// events through the sink set with SetProgressSink. The filters and the grey conversion also
-// take the control's 32-bit pictures seen bottom-up, with the same bytes and events, so that
-// an edit needs no DIB copy of the picture.
+// events through the sink set with SetProgressSink. The filters and the point operations other
+// than black and white also take the control's 32-bit pictures seen bottom-up, with the same
+// bytes and events (and the fourth byte 0xFF), so that an edit needs no DIB copy of the picture.
 //
 // Properties keep the names of the control's interface: the form without a value reads, the
 // form with one stores.
@@ -103,10 +103,14 @@ public:
     // hold the result on return.
     void BlackAndWhite(cDIBSection& Target, cDIBSection& Work);
     void Lighten(cDIBSection& Target, int32_t Amount);
+    void Lighten(const imaging::Bgrx32View& Target, int32_t Amount);
     void AddNoise(cDIBSection& Target, int32_t Percent, bool bRandom);
+    void AddNoise(const imaging::Bgrx32View& Target, int32_t Percent, bool bRandom);
     void Fade(cDIBSection& Target, int32_t Amount);
+    void Fade(const imaging::Bgrx32View& Target, int32_t Amount);
     // Saturation is accepted for the interface's sake and not used.
     void Colourise(cDIBSection& Target, float Hue, float Saturation);
+    void Colourise(const imaging::Bgrx32View& Target, float Hue, float Saturation);
     // Nearest palette colour with error diffusion; Work and Target both hold the result.
     void ApplyPalette(cDIBSection& Target, cDIBSection& Work, const cPalette& Palette);
     // Per-pixel selection by the green-blue brightness measure; no progress events.
@@ -134,6 +138,14 @@ private:
     void ApplyRankFilter(const Src& src, const Dst& dst, int32_t threads);
     template <class View>
     void GrayscaleView(const View& view);
+    template <class View>
+    void LightenView(const View& view, int32_t amount);
+    template <class View>
+    void AddNoiseView(const View& view, int32_t percent, bool random);
+    template <class View>
+    void FadeView(const View& view, int32_t amount);
+    template <class View>
+    void ColouriseView(const View& view, float hue);
     float NextRandom();
 
     imaging::ProgressSink* m_sink = nullptr;

@@ -1,6 +1,6 @@
 // The engine's passes on 32-bit pictures seen bottom-up against the same passes on a DIB of the
-// same pixels: every filter type, kernels of every shape the convolution plan picks, the grey
-// conversion and the bilinear resample must give the same bytes, with the fourth byte opaque.
+// same pixels: every filter type, kernels of every shape the convolution plan picks, the point
+// operations and the bilinear resample must give the same bytes, with the fourth byte opaque.
 
 #include "picturebox/imaging/ResampleBilinear.h"
 #include "picturebox/imaging/cDIBSection.h"
@@ -140,13 +140,43 @@ TEST(ImageProcessPicture, ATypeWithoutAPassWritesNothing) {
     EXPECT_EQ(result.bytes, before);
 }
 
-TEST(ImageProcessPicture, GrayscaleAndResampleAgreeWithTheDib) {
-    cDIBSection dib = RandomDib(33, 17, 9);
-    Picture32 picture = PictureOf(dib);
-    cImageProcessDIB engine;
-    engine.Grayscale(dib);
-    engine.Grayscale(picture.BottomUp());
-    ExpectSamePixels(picture, dib, "grayscale");
+TEST(ImageProcessPicture, PointOperationsAndResampleAgreeWithTheDib) {
+    struct PointCase {
+        const char* name;
+        std::function<void(cImageProcessDIB&, cDIBSection&)> onDib;
+        std::function<void(cImageProcessDIB&, const imaging::Bgrx32View&)> onPicture;
+    };
+    const PointCase points[] = {
+        {"grayscale", [](cImageProcessDIB& e, cDIBSection& d) { e.Grayscale(d); },
+         [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Grayscale(p); }},
+        {"fade 240", [](cImageProcessDIB& e, cDIBSection& d) { e.Fade(d, 240); },
+         [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Fade(p, 240); }},
+        {"fade 300", [](cImageProcessDIB& e, cDIBSection& d) { e.Fade(d, 300); },
+         [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Fade(p, 300); }},
+        {"lighten 10", [](cImageProcessDIB& e, cDIBSection& d) { e.Lighten(d, 10); },
+         [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Lighten(p, 10); }},
+        {"lighten -150", [](cImageProcessDIB& e, cDIBSection& d) { e.Lighten(d, -150); },
+         [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Lighten(p, -150); }},
+        {"colourise", [](cImageProcessDIB& e, cDIBSection& d) { e.Colourise(d, 2.5f, 0.5f); },
+         [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Colourise(p, 2.5f, 0.5f); }},
+        {"noise",
+         [](cImageProcessDIB& e, cDIBSection& d) {
+             e.SeedNoise(77);
+             e.AddNoise(d, 60, true);
+         },
+         [](cImageProcessDIB& e, const imaging::Bgrx32View& p) {
+             e.SeedNoise(77);
+             e.AddNoise(p, 60, true);
+         }},
+    };
+    for (const PointCase& c : points) {
+        cDIBSection dib = RandomDib(33, 17, 9);
+        Picture32 picture = PictureOf(dib);
+        cImageProcessDIB engine;
+        c.onDib(engine, dib);
+        c.onPicture(engine, picture.BottomUp());
+        ExpectSamePixels(picture, dib, c.name);
+    }
 
     const cDIBSection source = RandomDib(57, 31, 4);
     Picture32 sourcePicture = PictureOf(source);
