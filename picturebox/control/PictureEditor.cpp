@@ -261,7 +261,7 @@ bool PictureEditor::Rotate(bool ClockWise) {
     }
     const Picture source = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
     Picture turned = NewPicture(source.height(), source.width());
-    imaging::RotateQuarter(ConstViewOf(source), ViewOf(turned), ClockWise);
+    imaging::RotateQuarter(ConstViewOf(source), ViewOf(turned), ClockWise, m_threads);
     // A new picture that shares nothing; the rotation has no commit step of its own.
     m_document.SetSource(std::move(turned), false);
     return false;
