@@ -208,7 +208,8 @@ void PictureEditor::Lighten(int32_t Amount) {
 }
 
 void PictureEditor::Grayscale() {
-    EditPicture([&](const imaging::Bgrx32View& picture) { m_engine.Grayscale(picture); });
+    EditPicture(
+        [&](const imaging::Bgrx32View& picture) { m_engine.Grayscale(picture, m_threads); });
 }
 
 void PictureEditor::AddNoise(int32_t Percent, bool bRandom) {

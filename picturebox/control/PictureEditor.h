@@ -80,8 +80,8 @@ public:
     ~PictureEditor();
 
     void SetProgress(EditorProgress progress) { m_sink.callbacks = std::move(progress); }
-    // Threads for the convolution, rank and resample passes (identical bytes and events for any
-    // count).
+    // Threads for the convolution, rank, resample, grayscale, invert and quarter-turn passes
+    // (identical bytes and events for any count).
     void SetThreads(int32_t threads) { m_threads = threads < 1 ? 1 : threads; }
 
     // The control's one engine (mImageProcessDIB): its kernel carries over between calls, which

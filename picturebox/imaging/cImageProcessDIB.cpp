@@ -419,18 +419,18 @@ bool cImageProcessDIB::AddImages(const cDIBSection& From, cDIBSection& To, float
 }
 
 void cImageProcessDIB::Grayscale(cDIBSection& Target) {
-    GrayscaleView(Target.View());
+    GrayscaleView(Target.View(), 1);
 }
 
-void cImageProcessDIB::Grayscale(const imaging::Bgrx32View& Target) {
-    GrayscaleView(Target);
+void cImageProcessDIB::Grayscale(const imaging::Bgrx32View& Target, int32_t lThreads) {
+    GrayscaleView(Target, lThreads);
 }
 
 template <class View>
-void cImageProcessDIB::GrayscaleView(const View& view) {
+void cImageProcessDIB::GrayscaleView(const View& view, int32_t threads) {
     PassEvents events(m_sink, "Grayscale", view.width - 1);
     imaging::RunColumnStrips(
-        0, view.width, 0, view.height, 1,
+        0, view.width, 0, view.height, threads,
         [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
             imaging::GrayscaleColumns(view, x0, x1, y0, y1);
         },

@@ -97,8 +97,9 @@ public:
 
     // Point operations; each raises its own progress events.
     void Grayscale(cDIBSection& Target);
-    // In place on a 32-bit picture; the fourth byte becomes 0xFF.
-    void Grayscale(const imaging::Bgrx32View& Target);
+    // In place on a 32-bit picture; the fourth byte becomes 0xFF. lThreads shares the rows
+    // with identical bytes and events.
+    void Grayscale(const imaging::Bgrx32View& Target, int32_t lThreads = 1);
     // Grey conversion then two-level error diffusion; Work (Target's size) and Target both
     // hold the result on return.
     void BlackAndWhite(cDIBSection& Target, cDIBSection& Work);
@@ -137,7 +138,7 @@ private:
     template <class Src, class Dst>
     void ApplyRankFilter(const Src& src, const Dst& dst, int32_t threads);
     template <class View>
-    void GrayscaleView(const View& view);
+    void GrayscaleView(const View& view, int32_t threads);
     template <class View>
     void LightenView(const View& view, int32_t amount);
     template <class View>

@@ -149,6 +149,8 @@ TEST(ImageProcessPicture, PointOperationsAndResampleAgreeWithTheDib) {
     const PointCase points[] = {
         {"grayscale", [](cImageProcessDIB& e, cDIBSection& d) { e.Grayscale(d); },
          [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Grayscale(p); }},
+        {"grayscale on 2 threads", [](cImageProcessDIB& e, cDIBSection& d) { e.Grayscale(d); },
+         [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Grayscale(p, 2); }},
         {"fade 240", [](cImageProcessDIB& e, cDIBSection& d) { e.Fade(d, 240); },
          [](cImageProcessDIB& e, const imaging::Bgrx32View& p) { e.Fade(p, 240); }},
         {"fade 300", [](cImageProcessDIB& e, cDIBSection& d) { e.Fade(d, 300); },
