@@ -9,7 +9,11 @@
 #   op-only - ours: the operation's own duration from --time; a peer: its wall time minus its
 #             plain load-and-save time for the same files, measured in the same run.
 # FORMATS (default "tif") lists the output formats of the table: tif (LZW with prediction), png,
-# jpg (quality 85); every tool writes the same one.
+# jpg (quality 85); every tool writes the same one. OPS, when set, keeps only the rows whose
+# names start with one of its comma-separated words (e.g. OPS="sharpen,median,fit"). OP_ONLY=0
+# leaves out the peers' plain load-and-save runs (and so the op-only columns), which halves the
+# time of a table. BEFORE=DIR adds an earlier build's orvconvert (DIR/bin/orvconvert), run in
+# turn with the others, as a "before s" column and the ratio ours / before.
 #
 # The batch case (PARTS holds "batch"): BATCH_FILES (default 200) JPEGs of 4000 x 3000 fitted into
 # 1920 x 1080 and written as JPEG q85, files per second and peak memory (the largest resident set
@@ -32,7 +36,11 @@ runs=${RUNS:-5}
 parts=${PARTS:-ops batch}
 formats=${FORMATS:-tif}
 batchFiles=${BATCH_FILES:-200}
+opsFilter=${OPS:-}
+opOnly=${OP_ONLY:-1}
+before=${BEFORE:+$BEFORE/bin/orvconvert}
 [[ -x $orv ]] || { echo "no orvconvert at $orv (build the orvconvert target first)" >&2; exit 1; }
+[[ -z $before || -x $before ]] || { echo "no orvconvert at $before" >&2; exit 1; }
 
 have_vips=0
 command -v vips >/dev/null 2>&1 && have_vips=1
@@ -54,6 +62,16 @@ else
 fi
 
 now() { date +%s.%N; }
+# Whether the row called $1 is wanted (OPS).
+wanted() {
+    [[ -z $opsFilter ]] && return 0
+    local word
+    IFS=',' read -ra words <<<"$opsFilter"
+    for word in "${words[@]}"; do
+        [[ $1 == "$word"* ]] && return 0
+    done
+    return 1
+}
 # Wall time of a command in seconds.
 wall() {
     local start end
@@ -63,7 +81,7 @@ wall() {
     echo "$end - $start" | bc -l
 }
 median() { sort -g | awk '{a[NR]=$1} END {m=(NR+1)/2; print (NR%2 ? a[m] : (a[m-0.5]+a[m+0.5])/2)}'; }
-ratio() { if [[ -n $2 && $(echo "$2 > 0" | bc -l) == 1 ]]; then printf '%.2f' "$(echo "$1 / $2" | bc -l)"; else echo "-"; fi; }
+ratio() { if [[ -n $2 && $2 != - && $(echo "$2 > 0" | bc -l) == 1 ]]; then printf '%.2f' "$(echo "$1 / $2" | bc -l)"; else echo "-"; fi; }
 
 # name | orvconvert operation | vips command (after "vips", with IN and OUT) | ImageMagick options
 ops=(
@@ -89,12 +107,19 @@ png) vipsOut="$out"; magickOut=("$out") ;;
 jpg) vipsOut="$out[Q=85]"; magickOut=(-quality 85 "$out") ;;
 esac
 echo "output: $fmt"
-printf '%-18s %10s %10s %10s %10s %10s %10s\n' operation "ours s" "ours op s" "vips whole" "vips op" \
+printf '%-18s %10s %10s %10s %10s %10s %10s' operation "ours s" "ours op s" "vips whole" "vips op" \
     "magick whole" "magick op"
+[[ -n $before ]] && printf ' %10s' "before s"
+printf '\n'
 for entry in "${ops[@]}"; do
     IFS='|' read -r name ours vipsCmd magickOpts <<<"$entry"
-    ourWall=() ourOp=() vipsWall=() vipsBase=() magickWall=() magickBase=()
+    wanted "$name" || continue
+    ourWall=() ourOp=() vipsWall=() vipsBase=() magickWall=() magickBase=() beforeWall=()
     for ((i = 0; i < runs; i++)); do
+        if [[ -n $before ]]; then
+            # shellcheck disable=SC2086
+            beforeWall+=("$(wall "$before" "$input" $ours --overwrite --quality 85 -o "$out")")
+        fi
         start=$(now)
         # shellcheck disable=SC2086
         timing=$("$orv" "$input" $ours --time --overwrite --quality 85 -o "$out" 2>/dev/null || true)
@@ -108,12 +133,12 @@ for entry in "${ops[@]}"; do
             cmd=${cmd//OUT/$vipsOut}
             # shellcheck disable=SC2086
             vipsWall+=("$(wall vips $cmd)")
-            vipsBase+=("$(wall vips copy "$input" "$vipsOut")")
+            ((opOnly)) && vipsBase+=("$(wall vips copy "$input" "$vipsOut")")
         fi
         if ((have_magick)); then
             # shellcheck disable=SC2086
             magickWall+=("$(wall convert "$input" $magickOpts "${magickOut[@]}")")
-            magickBase+=("$(wall convert "$input" "${magickOut[@]}")")
+            ((opOnly)) && magickBase+=("$(wall convert "$input" "${magickOut[@]}")")
         fi
     done
     ow=$(printf '%s\n' "${ourWall[@]}" | median)
@@ -121,15 +146,21 @@ for entry in "${ops[@]}"; do
     vw=- vo=- mw=- mo=-
     if ((${#vipsWall[@]})); then
         vw=$(printf '%s\n' "${vipsWall[@]}" | median)
-        vo=$(echo "$vw - $(printf '%s\n' "${vipsBase[@]}" | median)" | bc -l)
+        ((${#vipsBase[@]})) && vo=$(echo "$vw - $(printf '%s\n' "${vipsBase[@]}" | median)" | bc -l)
     fi
     if ((${#magickWall[@]})); then
         mw=$(printf '%s\n' "${magickWall[@]}" | median)
-        mo=$(echo "$mw - $(printf '%s\n' "${magickBase[@]}" | median)" | bc -l)
+        ((${#magickBase[@]})) && mo=$(echo "$mw - $(printf '%s\n' "${magickBase[@]}" | median)" | bc -l)
     fi
     printf '%-18s %10.3f %10.3f %10s %10s %10s %10s' "$name" "$ow" "$oo" "$vw" "$vo" "$mw" "$mo"
+    bw=-
+    if ((${#beforeWall[@]})); then
+        bw=$(printf '%s\n' "${beforeWall[@]}" | median)
+        printf ' %10.3f' "$bw"
+    fi
     if [[ $vw != - ]]; then printf '  ratio vips whole %s op %s' "$(ratio "$ow" "$vw")" "$(ratio "$oo" "$vo")"; fi
     if [[ $mw != - ]]; then printf '  ratio magick whole %s op %s' "$(ratio "$ow" "$mw")" "$(ratio "$oo" "$mo")"; fi
+    if [[ $bw != - ]]; then printf '  ours/before %s' "$(ratio "$ow" "$bw")"; fi
     printf '\n'
 done
 }

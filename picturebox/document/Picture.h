@@ -34,6 +34,15 @@ inline imaging::Bgrx32View ViewOf(QImage& image) {
     return {image.bits(), image.width(), image.height(), image.bytesPerLine()};
 }
 
+// Writable view bottom-up, as BottomUpViewOf; detaches the image from other copies first.
+inline imaging::Bgrx32View WritableBottomUpViewOf(QImage& image) {
+    if (image.isNull()) {
+        return {};
+    }
+    return {image.scanLine(image.height() - 1), image.width(), image.height(),
+            -static_cast<std::ptrdiff_t>(image.bytesPerLine())};
+}
+
 // A picture that owns the buffer's memory (no copy); null for an empty buffer.
 Picture PictureFromPixels(format::PixelBuffer&& pixels);
 

@@ -4,7 +4,9 @@
 #include "common/core/OrvError.h"
 #include "picturebox/document/Picture.h"
 #include "picturebox/imaging/Combine.h"
+#include "picturebox/imaging/ConvolutionStrips.h"
 #include "picturebox/imaging/Flip.h"
+#include "picturebox/imaging/PointOpsKernels.h"
 #include "picturebox/imaging/ResampleBilinear.h"
 #include "picturebox/imaging/RotateQuarter.h"
 #include "picturebox/imaging/cDIBSection.h"
@@ -110,18 +112,34 @@ PictureEditor::PictureEditor(PictureDocument& document) : m_document(document) {
 
 PictureEditor::~PictureEditor() = default;
 
-void PictureEditor::EditInPlace(bool withWork,
-                                const std::function<void(cDIBSection&, cDIBSection&)>& pass) {
+void PictureEditor::EditInPlace(const std::function<void(cDIBSection&, cDIBSection&)>& pass) {
     if (!m_document.HasPicture()) {
         return;
     }
     cDIBSection dib = DibOf(ToPlainPicture(m_document.Source(), m_document.BackColorRgb));
     cDIBSection work;
-    if (withWork && !work.Create(dib.Width(), dib.Height())) {
+    if (!work.Create(dib.Width(), dib.Height())) {
         RaiseOutOfMemory();
     }
     pass(dib, work);
     PaintBack(dib);
+}
+
+void PictureEditor::EditPicture(const std::function<void(const imaging::Bgrx32View&)>& pass) {
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    Picture canvas = TakeSourceForWriting(true);
+    if (canvas.isNull()) {
+        RaiseOutOfMemory();
+    }
+    try {
+        pass(WritableBottomUpViewOf(canvas));
+    } catch (...) {
+        m_document.SetSource(std::move(canvas), false);
+        throw;
+    }
+    m_document.SetSource(std::move(canvas), true);
 }
 
 void PictureEditor::PaintBack(const cDIBSection& dib) {
@@ -150,11 +168,20 @@ Picture PictureEditor::TakeSourceForWriting(bool keepPixels) {
 }
 
 void PictureEditor::ApplyFilter(int32_t FilterType, int32_t FilterWeight) {
-    EditInPlace(true, [&](cDIBSection& dib, cDIBSection& scratch) {
-        m_engine.FilterWeight(FilterWeight);
-        m_engine.FilterType(FilterType);
-        m_engine.ProcessImage(dib, scratch, m_threads);
-    });
+    if (!m_document.HasPicture()) {
+        return;
+    }
+    m_engine.FilterWeight(FilterWeight);
+    m_engine.FilterType(FilterType);
+    // The filter reads the picture where it lies and writes a new one.
+    const Picture source = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
+    Picture result = NewPicture(source.width(), source.height());
+    if (m_engine.ProcessImage(BottomUpViewOf(source), WritableBottomUpViewOf(result), m_threads)) {
+        m_document.SetSource(std::move(result), true);
+        return;
+    }
+    // A type without a pass commits the picture as it stands.
+    m_document.SetSource(m_document.TakeSource(), true);
 }
 
 void PictureEditor::AddCustomFilter(const FilterArray2D& Array2D) {
@@ -173,29 +200,30 @@ void PictureEditor::AddCustomFilter(const FilterArray2D& Array2D) {
 }
 
 void PictureEditor::Darken(int32_t Amount) {
-    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Fade(dib, Amount); });
+    EditPicture([&](const imaging::Bgrx32View& picture) { m_engine.Fade(picture, Amount); });
 }
 
 void PictureEditor::Lighten(int32_t Amount) {
-    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Lighten(dib, Amount); });
+    EditPicture([&](const imaging::Bgrx32View& picture) { m_engine.Lighten(picture, Amount); });
 }
 
 void PictureEditor::Grayscale() {
-    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Grayscale(dib); });
+    EditPicture(
+        [&](const imaging::Bgrx32View& picture) { m_engine.Grayscale(picture, m_threads); });
 }
 
 void PictureEditor::AddNoise(int32_t Percent, bool bRandom) {
-    EditInPlace(false,
-                [&](cDIBSection& dib, cDIBSection&) { m_engine.AddNoise(dib, Percent, bRandom); });
+    EditPicture(
+        [&](const imaging::Bgrx32View& picture) { m_engine.AddNoise(picture, Percent, bRandom); });
 }
 
 void PictureEditor::BlackAndWhite() {
-    EditInPlace(true,
-                [&](cDIBSection& dib, cDIBSection& work) { m_engine.BlackAndWhite(dib, work); });
+    EditInPlace([&](cDIBSection& dib, cDIBSection& work) { m_engine.BlackAndWhite(dib, work); });
 }
 
 void PictureEditor::ColouriseWithHue(float Hue) {
-    EditInPlace(false, [&](cDIBSection& dib, cDIBSection&) { m_engine.Colourise(dib, Hue, 0.5f); });
+    EditPicture(
+        [&](const imaging::Bgrx32View& picture) { m_engine.Colourise(picture, Hue, 0.5f); });
 }
 
 void PictureEditor::Invert() {
@@ -206,7 +234,10 @@ void PictureEditor::Invert() {
     // opaque. Nothing is raised: a picture that cannot be copied is left as it is.
     Picture canvas = TakeSourceForWriting(true);
     if (!canvas.isNull()) {
-        canvas.invertPixels(QImage::InvertRgb);
+        const imaging::Bgrx32View view = ViewOf(canvas);
+        imaging::RunRowParts(view.height, m_threads, [&](int32_t yBegin, int32_t yEnd) {
+            imaging::InvertRows(view, yBegin, yEnd);
+        });
         m_document.SetSource(std::move(canvas), true);
     }
 }
@@ -220,9 +251,8 @@ bool PictureEditor::LoadPalette(const QString& StrFile) {
     if (!m_document.HasPicture()) {
         return false;
     }
-    EditInPlace(true, [&](cDIBSection& dib, cDIBSection& work) {
-        m_engine.ApplyPalette(dib, work, palette);
-    });
+    EditInPlace(
+        [&](cDIBSection& dib, cDIBSection& work) { m_engine.ApplyPalette(dib, work, palette); });
     return true;
 }
 
@@ -232,7 +262,7 @@ bool PictureEditor::Rotate(bool ClockWise) {
     }
     const Picture source = ToPlainPicture(m_document.Source(), m_document.BackColorRgb);
     Picture turned = NewPicture(source.height(), source.width());
-    imaging::RotateQuarter(ConstViewOf(source), ViewOf(turned), ClockWise);
+    imaging::RotateQuarter(ConstViewOf(source), ViewOf(turned), ClockWise, m_threads);
     // A new picture that shares nothing; the rotation has no commit step of its own.
     m_document.SetSource(std::move(turned), false);
     return false;
@@ -266,14 +296,9 @@ void PictureEditor::Resample(int32_t lW, int32_t lH) {
         m_document.Commit();
         return;
     }
-    // The picture is read where it lies, seen bottom-up as the engine reads a DIB.
-    cDIBSection resampled;
-    if (!resampled.Create(lW, lH)) {
-        RaiseOutOfMemory();
-    }
-    imaging::ResampleBilinear(BottomUpViewOf(source), resampled.View(), m_threads);
+    // Both pictures are seen bottom-up, as the engine reads and writes a DIB.
     Picture result = NewPicture(lW, lH);
-    resampled.PaintPicture(ViewOf(result));
+    imaging::ResampleBilinear(BottomUpViewOf(source), WritableBottomUpViewOf(result), m_threads);
     m_document.SetSource(std::move(result), true);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The control's image methods without any window: each runs on the source picture of a
-// PictureDocument by the common sequence (a 24-bit DIB made from the source picture, the engine
-// call, the DIB painted back, the commit step) and leaves the result as the new source picture.
-// The widget and the batch tool share it; neither dialogs nor redraws happen here.
+// PictureDocument and leaves the result as the new source picture, committed. The filters, the
+// point operations, invert, flip, rotate and resample work on the 32-bit picture itself (or read
+// it and write a new one); black and white, the palette and the combination by the sequence (a
+// 24-bit DIB made from the source picture, the engine call, the DIB painted back, the commit step).
+// Both give the same bytes. The widget and the batch tool share it; neither dialogs nor redraws
+// happen here.
 //
 // What the widget does after each call (the editor never draws):
 // - ApplyFilter, Darken, Lighten, Grayscale, AddNoise, BlackAndWhite, ColouriseWithHue, Invert,
@@ -77,8 +80,8 @@ public:
     ~PictureEditor();
 
     void SetProgress(EditorProgress progress) { m_sink.callbacks = std::move(progress); }
-    // Threads for the convolution, rank and resample passes (identical bytes and events for any
-    // count).
+    // Threads for the convolution, rank, resample, grayscale, invert and quarter-turn passes
+    // (identical bytes and events for any count).
     void SetThreads(int32_t threads) { m_threads = threads < 1 ? 1 : threads; }
 
     // The control's one engine (mImageProcessDIB): its kernel carries over between calls, which
@@ -140,9 +143,12 @@ private:
         imaging::YieldThrottle m_throttle;
     };
 
-    // Runs pass on a DIB made from the source picture (and a second one of the same size when
-    // withWork is set), then paints the DIB back and commits it.
-    void EditInPlace(bool withWork, const std::function<void(cDIBSection&, cDIBSection&)>& pass);
+    // Runs pass on a DIB made from the source picture and a second one of the same size, then
+    // paints the DIB back and commits it.
+    void EditInPlace(const std::function<void(cDIBSection&, cDIBSection&)>& pass);
+    // Runs pass on the source picture itself, seen bottom-up as the engine addresses a DIB,
+    // then commits it. A pass cut short by an exception leaves the pixels it reached changed.
+    void EditPicture(const std::function<void(const imaging::Bgrx32View&)>& pass);
     // The source picture with dib painted over it at the top-left, committed.
     void PaintBack(const cDIBSection& dib);
     // Takes the source picture over to be changed in place: the picture itself when it is plain

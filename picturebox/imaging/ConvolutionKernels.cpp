@@ -45,18 +45,19 @@ bool IsSoften5(const std::vector<int32_t>& cells, int32_t size) {
 }
 
 // The 16-bit sums of one output row of a 3x3 kernel: r0, r1, r2 are the rows y - 1, y, y + 1
-// from the first output byte on; c holds the cells row by row (dy outer, dx inner). Written
-// for the vectoriser: sums and products wrap exactly in 16 bits because every sum of the kernel
-// fits in 16 bits.
+// from the first output byte on, B bytes a pixel; c holds the cells row by row (dy outer, dx
+// inner). Written for the vectoriser: sums and products wrap exactly in 16 bits because every
+// sum of the kernel fits in 16 bits.
+template <int32_t B>
 ORV_PIXEL_LOOP_CLONES void Sums3x3(const uint8_t* __restrict r0, const uint8_t* __restrict r1,
                                    const uint8_t* __restrict r2, int16_t* __restrict sums,
                                    int32_t n, const std::array<int16_t, 9>& c) {
     const int16_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4], c5 = c[5], c6 = c[6],
                   c7 = c[7], c8 = c[8];
     for (int32_t i = 0; i < n; ++i) {
-        sums[i] = static_cast<int16_t>(c0 * r0[i - 3] + c1 * r0[i] + c2 * r0[i + 3] +
-                                       c3 * r1[i - 3] + c4 * r1[i] + c5 * r1[i + 3] +
-                                       c6 * r2[i - 3] + c7 * r2[i] + c8 * r2[i + 3]);
+        sums[i] = static_cast<int16_t>(c0 * r0[i - B] + c1 * r0[i] + c2 * r0[i + B] +
+                                       c3 * r1[i - B] + c4 * r1[i] + c5 * r1[i + B] +
+                                       c6 * r2[i - B] + c7 * r2[i] + c8 * r2[i + B]);
     }
 }
 
@@ -76,30 +77,35 @@ ORV_PIXEL_LOOP_CLONES void SlideSums(uint16_t* __restrict v, const uint8_t* __re
 }
 
 // ring x (three neighbouring column sums) + centre coefficient x centre byte.
+template <int32_t B>
 ORV_PIXEL_LOOP_CLONES void Box3CentreSums(const uint16_t* __restrict v,
                                           const uint8_t* __restrict centre, int16_t ring,
                                           int16_t centreCoef, int16_t* __restrict s, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        s[i] = static_cast<int16_t>(ring * (v[i] + v[i + 3] + v[i + 6]) + centreCoef * centre[i]);
+        s[i] =
+            static_cast<int16_t>(ring * (v[i] + v[i + B] + v[i + 2 * B]) + centreCoef * centre[i]);
     }
 }
 
 // Five neighbouring column sums of the 5x5 box.
+template <int32_t B>
 ORV_PIXEL_LOOP_CLONES void Box5Sums(const uint16_t* __restrict v5, uint16_t* __restrict s,
                                     int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        s[i] = static_cast<uint16_t>(v5[i] + v5[i + 3] + v5[i + 6] + v5[i + 9] + v5[i + 12]);
+        s[i] = static_cast<uint16_t>(v5[i] + v5[i + B] + v5[i + 2 * B] + v5[i + 3 * B] +
+                                     v5[i + 4 * B]);
     }
 }
 
 // The 5x5 soften sums in one sweep: the 5x5 box, the 3x3 box and ten times the centre.
+template <int32_t B>
 ORV_PIXEL_LOOP_CLONES void Soften5Sums(const uint16_t* __restrict v5, const uint16_t* __restrict v3,
                                        const uint8_t* __restrict centre, uint16_t* __restrict s,
                                        int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        s[i] = static_cast<uint16_t>(v5[i] + v5[i + 12] + (v5[i + 3] + v3[i + 3]) +
-                                     (v5[i + 6] + v3[i + 6]) + (v5[i + 9] + v3[i + 9]) +
-                                     10 * centre[i]);
+        s[i] = static_cast<uint16_t>(v5[i] + v5[i + 4 * B] + (v5[i + B] + v3[i + B]) +
+                                     (v5[i + 2 * B] + v3[i + 2 * B]) +
+                                     (v5[i + 3 * B] + v3[i + 3 * B]) + 10 * centre[i]);
     }
 }
 
@@ -130,6 +136,13 @@ ORV_PIXEL_LOOP_CLONES void UnSharpRow(const uint8_t* __restrict centre, uint8_t*
                                       int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         out[i] = static_cast<uint8_t>(std::clamp(2 * centre[i] - out[i], 0, 255));
+    }
+}
+
+// Sets the fourth byte of each of n / 4 pixels to 0xFF.
+ORV_PIXEL_LOOP_CLONES void OpaqueRow(uint8_t* out, int32_t n) {
+    for (int32_t i = 3; i < n; i += 4) {
+        out[i] = 0xFF;
     }
 }
 
@@ -222,7 +235,7 @@ ConvolutionPlan::ConvolutionPlan(const std::vector<int32_t>& cells, int32_t size
     m_output = Output::Divide;
 }
 
-template <class T>
+template <PixelLayout L, class T>
 void ConvolutionPlan::Store(const T* __restrict sums, const uint8_t* centre,
                             uint8_t* __restrict out, int32_t n) const {
     switch (m_output) {
@@ -259,9 +272,10 @@ void ConvolutionPlan::Store(const T* __restrict sums, const uint8_t* centre,
         }
         break;
     }
-    Finish(centre, out, n);
+    Finish<L>(centre, out, n);
 }
 
+template <PixelLayout L>
 void ConvolutionPlan::Finish(const uint8_t* centre, uint8_t* out, int32_t n) const {
     switch (m_finish) {
     case ConvolutionFinish::Plain:
@@ -273,23 +287,28 @@ void ConvolutionPlan::Finish(const uint8_t* centre, uint8_t* out, int32_t n) con
         UnSharpRow(centre, out, n);
         break;
     }
-}
-
-void ConvolutionPlan::Run3x3(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
-                             int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
-    const int32_t n = 3 * (xEnd - xBegin);
-    std::vector<int16_t> sums(static_cast<size_t>(n));
-    for (int32_t y = yBegin; y < yEnd; ++y) {
-        Sums3x3(src.Pixel(xBegin, y - 1), src.Pixel(xBegin, y), src.Pixel(xBegin, y + 1),
-                sums.data(), n, m_cells3x3);
-        Store(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
+    if constexpr (L == PixelLayout::Bgrx32) {
+        OpaqueRow(out, n);
     }
 }
 
-template <class T>
-void ConvolutionPlan::RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
-                              int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
-    const int32_t n = 3 * (xEnd - xBegin);
+template <PixelLayout L>
+void ConvolutionPlan::Run3x3(const LayoutConstView<L>& src, const LayoutView<L>& dst,
+                             int32_t xBegin, int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    constexpr int32_t B = kBytesPerPixel<L>;
+    const int32_t n = B * (xEnd - xBegin);
+    std::vector<int16_t> sums(static_cast<size_t>(n));
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        Sums3x3<B>(src.Pixel(xBegin, y - 1), src.Pixel(xBegin, y), src.Pixel(xBegin, y + 1),
+                   sums.data(), n, m_cells3x3);
+        Store<L>(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
+    }
+}
+
+template <class T, PixelLayout L>
+void ConvolutionPlan::RunTaps(const LayoutConstView<L>& src, const LayoutView<L>& dst,
+                              int32_t xBegin, int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    const int32_t n = kBytesPerPixel<L> * (xEnd - xBegin);
     std::vector<T> acc(static_cast<size_t>(n));
     T* __restrict a = acc.data();
     for (int32_t y = yBegin; y < yEnd; ++y) {
@@ -311,16 +330,19 @@ void ConvolutionPlan::RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, i
                 }
             }
         }
-        Store(a, src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
+        Store<L>(a, src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
     }
 }
 
 // Running vertical sums of three rows, then horizontal sums of those: ring x box + centre
 // x the centre pixel. Every partial value lies within the kernel's 16-bit bound.
-void ConvolutionPlan::RunBox3Centre(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
-                                    int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
-    const int32_t n = 3 * (xEnd - xBegin);
-    const int32_t nIn = n + 6;
+template <PixelLayout L>
+void ConvolutionPlan::RunBox3Centre(const LayoutConstView<L>& src, const LayoutView<L>& dst,
+                                    int32_t xBegin, int32_t xEnd, int32_t yBegin,
+                                    int32_t yEnd) const {
+    constexpr int32_t B = kBytesPerPixel<L>;
+    const int32_t n = B * (xEnd - xBegin);
+    const int32_t nIn = n + 2 * B;
     std::vector<uint16_t> v3(static_cast<size_t>(nIn), 0);
     std::vector<int16_t> sums(static_cast<size_t>(n));
     auto row = [&](int32_t y) { return src.Pixel(xBegin - 1, y); };
@@ -328,8 +350,8 @@ void ConvolutionPlan::RunBox3Centre(const Bgr24ConstView& src, const Bgr24View& 
         AddRowToSums(v3.data(), row(yBegin + dy), nIn);
     }
     for (int32_t y = yBegin; y < yEnd; ++y) {
-        Box3CentreSums(v3.data(), row(y) + 3, m_ring, m_centre, sums.data(), n);
-        Store(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
+        Box3CentreSums<B>(v3.data(), row(y) + B, m_ring, m_centre, sums.data(), n);
+        Store<L>(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
         if (y + 1 < yEnd) {
             SlideSums(v3.data(), row(y + 2), row(y - 1), nIn);
         }
@@ -338,10 +360,13 @@ void ConvolutionPlan::RunBox3Centre(const Bgr24ConstView& src, const Bgr24View& 
 
 // Running vertical sums of five (and, for soften, three) rows, then horizontal sums of those;
 // the 5x5 soften kernel is the 5x5 box plus the 3x3 box plus ten times the centre.
-void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
-                              int32_t xEnd, int32_t yBegin, int32_t yEnd, bool soften) const {
-    const int32_t n = 3 * (xEnd - xBegin);
-    const int32_t nIn = n + 12;
+template <PixelLayout L>
+void ConvolutionPlan::RunBox5(const LayoutConstView<L>& src, const LayoutView<L>& dst,
+                              int32_t xBegin, int32_t xEnd, int32_t yBegin, int32_t yEnd,
+                              bool soften) const {
+    constexpr int32_t B = kBytesPerPixel<L>;
+    const int32_t n = B * (xEnd - xBegin);
+    const int32_t nIn = n + 4 * B;
     std::vector<uint16_t> v5(static_cast<size_t>(nIn), 0);
     std::vector<uint16_t> v3(static_cast<size_t>(nIn), 0);
     std::vector<uint16_t> sums(static_cast<size_t>(n));
@@ -354,11 +379,11 @@ void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, i
     }
     for (int32_t y = yBegin; y < yEnd; ++y) {
         if (soften) {
-            Soften5Sums(v5.data(), v3.data(), row(y) + 6, sums.data(), n);
+            Soften5Sums<B>(v5.data(), v3.data(), row(y) + 2 * B, sums.data(), n);
         } else {
-            Box5Sums(v5.data(), sums.data(), n);
+            Box5Sums<B>(v5.data(), sums.data(), n);
         }
-        Store(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
+        Store<L>(sums.data(), src.Pixel(xBegin, y), dst.Pixel(xBegin, y), n);
         if (y + 1 < yEnd) {
             if (soften) {
                 SlideSums53(v5.data(), v3.data(), row(y + 3), row(y + 2), row(y - 1), row(y - 2),
@@ -370,11 +395,13 @@ void ConvolutionPlan::RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, i
     }
 }
 
-void ConvolutionPlan::RunDifference(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
-                                    int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+template <PixelLayout L>
+void ConvolutionPlan::RunDifference(const LayoutConstView<L>& src, const LayoutView<L>& dst,
+                                    int32_t xBegin, int32_t xEnd, int32_t yBegin,
+                                    int32_t yEnd) const {
     const Tap& plus = m_taps[0].c > 0 ? m_taps[0] : m_taps[1];
     const Tap& minus = m_taps[0].c > 0 ? m_taps[1] : m_taps[0];
-    const int32_t n = 3 * (xEnd - xBegin);
+    const int32_t n = kBytesPerPixel<L> * (xEnd - xBegin);
     // Grey is added in the same sweep: a second sweep over a whole row would read it back from
     // the second-level cache.
     const bool addGrey = m_finish == ConvolutionFinish::AddGrey;
@@ -383,13 +410,16 @@ void ConvolutionPlan::RunDifference(const Bgr24ConstView& src, const Bgr24View& 
         DifferenceRow(src.Pixel(xBegin + plus.dx, y + plus.dy),
                       src.Pixel(xBegin + minus.dx, y + minus.dy), out, n, addGrey ? 127 : 0);
         if (!addGrey) {
-            Finish(src.Pixel(xBegin, y), out, n);
+            Finish<L>(src.Pixel(xBegin, y), out, n);
+        } else if constexpr (L == PixelLayout::Bgrx32) {
+            OpaqueRow(out, n);
         }
     }
 }
 
-void ConvolutionPlan::Run(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
-                          int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+template <PixelLayout L>
+void ConvolutionPlan::RunLayout(const LayoutConstView<L>& src, const LayoutView<L>& dst,
+                                int32_t xBegin, int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
     if (xEnd <= xBegin || yEnd <= yBegin) {
         return;
     }
@@ -411,15 +441,25 @@ void ConvolutionPlan::Run(const Bgr24ConstView& src, const Bgr24View& dst, int32
             Run3x3(src, dst, xBegin, xEnd, yBegin, yEnd);
             break;
         }
-        RunTaps<int16_t>(src, dst, xBegin, xEnd, yBegin, yEnd);
+        RunTaps<int16_t, L>(src, dst, xBegin, xEnd, yBegin, yEnd);
         break;
     case Shape::Sum32:
-        RunTaps<int32_t>(src, dst, xBegin, xEnd, yBegin, yEnd);
+        RunTaps<int32_t, L>(src, dst, xBegin, xEnd, yBegin, yEnd);
         break;
     case Shape::Sum64:
-        RunTaps<int64_t>(src, dst, xBegin, xEnd, yBegin, yEnd);
+        RunTaps<int64_t, L>(src, dst, xBegin, xEnd, yBegin, yEnd);
         break;
     }
+}
+
+void ConvolutionPlan::Run(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+                          int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    RunLayout<PixelLayout::Bgr24>(src, dst, xBegin, xEnd, yBegin, yEnd);
+}
+
+void ConvolutionPlan::Run(const Bgrx32ConstView& src, const Bgrx32View& dst, int32_t xBegin,
+                          int32_t xEnd, int32_t yBegin, int32_t yEnd) const {
+    RunLayout<PixelLayout::Bgrx32>(src, dst, xBegin, xEnd, yBegin, yEnd);
 }
 
 } // namespace orv::imaging

@@ -1,8 +1,11 @@
 #pragma once
-// The integer convolution pass on bottom-up 24-bit pixels: each channel of an output pixel is
+// The integer convolution pass on bottom-up pixels, 24-bit DIB rows or 32-bit picture rows seen
+// bottom-up: each channel of an output pixel is
 // the sum over the kernel of the neighbouring pixels' same channel times the cell, divided by
 // the weight (integer division truncating toward zero; a weight of 0 gives 0) and clamped to
-// 0..255. A cell's y offset is a row offset in the bottom-up buffer (+1 = one line up).
+// 0..255. A cell's y offset is a row offset in the bottom-up buffer (+1 = one line up). In
+// 32-bit rows the fourth byte of each pixel goes through the same arithmetic as the others (the
+// loops stay plain byte sweeps) and is then set to 0xFF, as painting a DIB onto a picture does.
 //
 // The plan looks at the kernel once and picks the cheapest exact way to compute it: running
 // box sums for 3x3 kernels with equal outer cells (blur, soften, sharpen), the 5x5 box and the
@@ -40,6 +43,8 @@ public:
     // disjoint output ranges.
     void Run(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
              int32_t yBegin, int32_t yEnd) const;
+    void Run(const Bgrx32ConstView& src, const Bgrx32View& dst, int32_t xBegin, int32_t xEnd,
+             int32_t yBegin, int32_t yEnd) const;
 
 private:
     enum class Shape { Box3Centre, Box5, Soften5, Difference, Sum16, Sum32, Sum64 };
@@ -51,22 +56,31 @@ private:
         int32_t c;
     };
 
-    void Run3x3(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
-                int32_t yBegin, int32_t yEnd) const;
-    template <class T>
-    void RunTaps(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
-                 int32_t yBegin, int32_t yEnd) const;
-    void RunBox3Centre(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+    template <PixelLayout L>
+    void RunLayout(const LayoutConstView<L>& src, const LayoutView<L>& dst, int32_t xBegin,
+                   int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
+    template <PixelLayout L>
+    void Run3x3(const LayoutConstView<L>& src, const LayoutView<L>& dst, int32_t xBegin,
+                int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
+    template <class T, PixelLayout L>
+    void RunTaps(const LayoutConstView<L>& src, const LayoutView<L>& dst, int32_t xBegin,
+                 int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
+    template <PixelLayout L>
+    void RunBox3Centre(const LayoutConstView<L>& src, const LayoutView<L>& dst, int32_t xBegin,
                        int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
-    void RunBox5(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin, int32_t xEnd,
-                 int32_t yBegin, int32_t yEnd, bool soften) const;
-    void RunDifference(const Bgr24ConstView& src, const Bgr24View& dst, int32_t xBegin,
+    template <PixelLayout L>
+    void RunBox5(const LayoutConstView<L>& src, const LayoutView<L>& dst, int32_t xBegin,
+                 int32_t xEnd, int32_t yBegin, int32_t yEnd, bool soften) const;
+    template <PixelLayout L>
+    void RunDifference(const LayoutConstView<L>& src, const LayoutView<L>& dst, int32_t xBegin,
                        int32_t xEnd, int32_t yBegin, int32_t yEnd) const;
-    // Applies m_finish to n output bytes; centre is the source row from the first output pixel on.
+    // Applies m_finish to n output bytes, then makes 32-bit pixels opaque; centre is the source
+    // row from the first output pixel on.
+    template <PixelLayout L>
     void Finish(const uint8_t* centre, uint8_t* out, int32_t n) const;
-    // The output bytes of one row from its sums; centre is the source row from the first
-    // output pixel on.
-    template <class T>
+    // The output bytes of one row from its sums, finished; centre is the source row from the
+    // first output pixel on.
+    template <PixelLayout L, class T>
     void Store(const T* __restrict sums, const uint8_t* centre, uint8_t* __restrict out,
                int32_t n) const;
 

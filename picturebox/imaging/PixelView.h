@@ -59,4 +59,10 @@ using Bgr24ConstView = BasicPixelView<PixelLayout::Bgr24, const uint8_t>;
 using Bgrx32View = BasicPixelView<PixelLayout::Bgrx32, uint8_t>;
 using Bgrx32ConstView = BasicPixelView<PixelLayout::Bgrx32, const uint8_t>;
 
+// The views of one layout, for kernels written once for both.
+template <PixelLayout L>
+using LayoutView = BasicPixelView<L, uint8_t>;
+template <PixelLayout L>
+using LayoutConstView = BasicPixelView<L, const uint8_t>;
+
 } // namespace orv::imaging

@@ -15,8 +15,8 @@ namespace {
 // and iy + 1 inside a source of at least 2 x 2. A 1-pixel-wide or -high source mixes its only
 // column or row with itself. The column terms are the same for every row, so they are worked
 // out once; every float operation stays as defined, in the same order.
-template <class Source>
-void Resample(const Source& src, const Bgr24View& dst, int32_t threads) {
+template <class Source, class Target>
+void Resample(const Source& src, const Target& dst, int32_t threads) {
     constexpr std::ptrdiff_t kBpp = Source::kBpp;
     const float xs = static_cast<float>(src.width - 1) / static_cast<float>(dst.width);
     const float ys = static_cast<float>(src.height - 1) / static_cast<float>(dst.height);
@@ -55,7 +55,10 @@ void Resample(const Source& src, const Bgr24View& dst, int32_t threads) {
                         RoundToInt(col.ux * static_cast<float>(l) + col.tx * static_cast<float>(r));
                     dp[c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
                 }
-                dp += 3;
+                if constexpr (Target::kBpp == 4) {
+                    dp[3] = 0xFF;
+                }
+                dp += Target::kBpp;
             }
         }
     });
@@ -67,7 +70,7 @@ void ResampleBilinear(const Bgr24ConstView& src, const Bgr24View& dst, int32_t t
     Resample(src, dst, threads);
 }
 
-void ResampleBilinear(const Bgrx32ConstView& src, const Bgr24View& dst, int32_t threads) {
+void ResampleBilinear(const Bgrx32ConstView& src, const Bgrx32View& dst, int32_t threads) {
     Resample(src, dst, threads);
 }
 

@@ -1,6 +1,7 @@
 #include "picturebox/imaging/RotateQuarter.h"
 
 #include "common/core/OrvError.h"
+#include "picturebox/imaging/ConvolutionStrips.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,14 +16,16 @@ constexpr int32_t kTile = 64;
 constexpr int32_t kErrOutOfMemory = 7;
 
 // Memory-level turn, in the views' own row order: dst(X, Y) = src(Y, H - 1 - X) when
-// fromLastRow, else dst(X, Y) = src(W - 1 - Y, X). Each destination row of a tile is written
-// left to right while its source pixels are read down (or up) one source column.
+// fromLastRow, else dst(X, Y) = src(W - 1 - Y, X), for destination rows [rowBegin, rowEnd).
+// Each destination row of a tile is written left to right while its source pixels are read
+// down (or up) one source column.
 template <int32_t Bpp, class SrcView, class DstView>
-void TurnMemory(const SrcView& src, const DstView& dst, bool fromLastRow) {
+void TurnMemory(const SrcView& src, const DstView& dst, bool fromLastRow, int32_t rowBegin,
+                int32_t rowEnd) {
     const int32_t dw = dst.width;
-    const int32_t dh = dst.height;
+    const int32_t dh = rowEnd;
     const std::ptrdiff_t srcStride = src.stride;
-    for (int32_t ty = 0; ty < dh; ty += kTile) {
+    for (int32_t ty = rowBegin; ty < dh; ty += kTile) {
         const int32_t yEnd = std::min(ty + kTile, dh);
         for (int32_t tx = 0; tx < dw; tx += kTile) {
             const int32_t xEnd = std::min(tx + kTile, dw);
@@ -60,12 +63,17 @@ void CheckTurnSizes(const SrcView& src, const DstView& dst) {
 void RotateQuarter(const Bgr24ConstView& src, const Bgr24View& dst, bool clockWise) {
     CheckTurnSizes(src, dst);
     // Bottom-up rows: a clockwise turn on screen is a counter-clockwise one in memory.
-    TurnMemory<3>(src, dst, !clockWise);
+    TurnMemory<3>(src, dst, !clockWise, 0, dst.height);
 }
 
-void RotateQuarter(const Bgrx32ConstView& src, const Bgrx32View& dst, bool clockWise) {
+void RotateQuarter(const Bgrx32ConstView& src, const Bgrx32View& dst, bool clockWise,
+                   int32_t threads) {
     CheckTurnSizes(src, dst);
-    TurnMemory<4>(src, dst, clockWise);
+    // Whole tile rows per thread, so that no tile is split.
+    const int32_t tileRows = (dst.height + kTile - 1) / kTile;
+    RunRowParts(tileRows, threads, [&](int32_t begin, int32_t end) {
+        TurnMemory<4>(src, dst, clockWise, begin * kTile, std::min(end * kTile, dst.height));
+    });
 }
 
 std::unique_ptr<cDIBSection> RotateQuarter(const cDIBSection& src, bool clockWise) {

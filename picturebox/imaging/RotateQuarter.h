@@ -12,9 +12,11 @@
 
 namespace orv::imaging {
 
-// dst must be src.height wide and src.width high and must not overlap src.
+// dst must be src.height wide and src.width high and must not overlap src. threads splits the
+// rows of dst; the bytes do not depend on it.
 void RotateQuarter(const Bgr24ConstView& src, const Bgr24View& dst, bool clockWise);
-void RotateQuarter(const Bgrx32ConstView& src, const Bgrx32View& dst, bool clockWise);
+void RotateQuarter(const Bgrx32ConstView& src, const Bgrx32View& dst, bool clockWise,
+                   int32_t threads = 1);
 
 // A new DIB holding the turned picture; throws OrvError when the memory cannot be had.
 std::unique_ptr<cDIBSection> RotateQuarter(const cDIBSection& src, bool clockWise);

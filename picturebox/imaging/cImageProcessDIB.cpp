@@ -82,16 +82,14 @@ void RequireAtLeast(const cDIBSection& other, const cDIBSection& target, const c
     }
 }
 
-// Copies the rectangle [x0, x1) x [y0, y1) of one DIB into the same place of another.
-void CopyRect(const cDIBSection& from, cDIBSection& to, int32_t x0, int32_t x1, int32_t y0,
-              int32_t y1) {
+// Copies the rectangle [x0, x1) x [y0, y1) of one picture into the same place of another.
+template <class Src, class Dst>
+void CopyRect(const Src& src, const Dst& dst, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     if (x1 <= x0) {
         return;
     }
-    const imaging::Bgr24View src = from.View();
-    const imaging::Bgr24View dst = to.View();
     for (int32_t y = y0; y < y1; ++y) {
-        std::memcpy(dst.Pixel(x0, y), src.Pixel(x0, y), static_cast<size_t>(3 * (x1 - x0)));
+        std::memcpy(dst.Pixel(x0, y), src.Pixel(x0, y), static_cast<size_t>(Src::kBpp * (x1 - x0)));
     }
 }
 
@@ -103,14 +101,16 @@ void TakeResult(cDIBSection& Target, cDIBSection& Scratch, int32_t border) {
         std::swap(Target, Scratch);
         return;
     }
-    CopyRect(Scratch, Target, border, Target.Width() - border, border, Target.Height() - border);
+    CopyRect(Scratch.View(), Target.View(), border, Target.Width() - border, border,
+             Target.Height() - border);
 }
 
 // Copies the frame of width `border` around the picture: everything outside the inner
 // rectangle [border, W - border) x [border, H - border).
-void CopyFrame(const cDIBSection& from, cDIBSection& to, int32_t border) {
-    const int32_t w = from.Width();
-    const int32_t h = from.Height();
+template <class Src, class Dst>
+void CopyFrame(const Src& from, const Dst& to, int32_t border) {
+    const int32_t w = from.width;
+    const int32_t h = from.height;
     const int32_t bottom = std::min(border, h);
     const int32_t top = std::max(bottom, h - border);
     const int32_t left = std::min(border, w);
@@ -122,18 +122,19 @@ void CopyFrame(const cDIBSection& from, cDIBSection& to, int32_t border) {
 }
 
 // Adds 127 (clamped) to the frame of width `border` around the picture, the part CopyFrame
-// copies.
-void AddGreyToFrame(cDIBSection& picture, int32_t border) {
-    const imaging::Bgr24View view = picture.View();
+// copies. The fourth bytes of an opaque 32-bit picture stay 0xFF.
+template <class View>
+void AddGreyToFrame(const View& view, int32_t border) {
+    constexpr int32_t kBpp = View::kBpp;
     const int32_t left = std::min(border, view.width);
     const int32_t right = std::max(left, view.width - border);
     for (int32_t y = 0; y < view.height; ++y) {
         if (y < border || y >= view.height - border) {
-            imaging::AddGreyRow(view.Row(y), 3 * view.width);
+            imaging::AddGreyRow(view.Row(y), kBpp * view.width);
             continue;
         }
-        imaging::AddGreyRow(view.Row(y), 3 * left);
-        imaging::AddGreyRow(view.Pixel(right, y), 3 * (view.width - right));
+        imaging::AddGreyRow(view.Row(y), kBpp * left);
+        imaging::AddGreyRow(view.Pixel(right, y), kBpp * (view.width - right));
     }
 }
 
@@ -263,7 +264,8 @@ void cImageProcessDIB::InitialiseKernel() {
     }
 }
 
-bool cImageProcessDIB::ProcessImage(cDIBSection& Target, cDIBSection& Scratch, int32_t lThreads) {
+template <class Src, class Dst>
+int32_t cImageProcessDIB::RunFilter(const Src& src, const Dst& dst, int32_t threads) {
     switch (m_filterType) {
     case eBlur:
     case eBlurMore:
@@ -272,51 +274,73 @@ bool cImageProcessDIB::ProcessImage(cDIBSection& Target, cDIBSection& Scratch, i
     case eSharpen:
     case eSharpenMore:
     case eCustom:
-        RequireAtLeast(Scratch, Target, "The scratch picture");
         RequireKernel();
-        ApplyConvolution(Target, Scratch, lThreads, imaging::ConvolutionFinish::Plain);
-        TakeResult(Target, Scratch, m_half);
-        break;
-    case eUnSharp:
-        RequireAtLeast(Scratch, Target, "The scratch picture");
+        ApplyConvolution(src, dst, threads, imaging::ConvolutionFinish::Plain);
+        return m_half;
+    case eUnSharp: {
         // Twice the picture minus its blur, done as the blur's last step.
         FilterType(eBlur);
-        ApplyConvolution(Target, Scratch, lThreads, imaging::ConvolutionFinish::UnSharp);
-        TakeResult(Target, Scratch, m_half);
+        ApplyConvolution(src, dst, threads, imaging::ConvolutionFinish::UnSharp);
+        const int32_t border = m_half;
         FilterType(eUnSharp);
-        break;
+        return border;
+    }
     case eEmboss:
-        // The difference plus 127, inside as the pass's last step and on the frame after it.
-        RequireAtLeast(Scratch, Target, "The scratch picture");
-        ApplyConvolution(Target, Scratch, lThreads, imaging::ConvolutionFinish::AddGrey);
-        TakeResult(Target, Scratch, m_half);
-        AddGreyToFrame(Target, m_half);
-        break;
+        // The difference plus 127 inside, as the pass's last step.
+        ApplyConvolution(src, dst, threads, imaging::ConvolutionFinish::AddGrey);
+        return m_half;
     case eMedian:
     case eMinimum:
     case eMaximum:
-        RequireAtLeast(Scratch, Target, "The scratch picture");
-        ApplyRankFilter(Target, Scratch, lThreads);
-        TakeResult(Target, Scratch, 1);
-        break;
+        ApplyRankFilter(src, dst, threads);
+        return 1;
     default:
-        break;
+        return -1;
+    }
+}
+
+bool cImageProcessDIB::ProcessImage(cDIBSection& Target, cDIBSection& Scratch, int32_t lThreads) {
+    if (m_filterType < eBlur || m_filterType > eCustom || m_filterType == eCount) {
+        return true;
+    }
+    RequireAtLeast(Scratch, Target, "The scratch picture");
+    const int32_t border =
+        RunFilter(imaging::Bgr24ConstView(Target.View()), Scratch.View(), lThreads);
+    TakeResult(Target, Scratch, border);
+    if (m_filterType == eEmboss) {
+        // The frame the pass copied gets its grey too.
+        AddGreyToFrame(Target.View(), border);
     }
     return true;
 }
 
-// Reads Target and writes the filtered inner pixels into Scratch; Scratch's frame of width
-// half becomes Target's, as the block copy before the pass would leave it.
-void cImageProcessDIB::ApplyConvolution(cDIBSection& Target, cDIBSection& Scratch, int32_t threads,
+bool cImageProcessDIB::ProcessImage(const imaging::Bgrx32ConstView& Source,
+                                    const imaging::Bgrx32View& Target, int32_t lThreads) {
+    if (Target.width != Source.width || Target.height != Source.height) {
+        throw OrvError(kErrInvalidProcedureCall,
+                       "The target picture must have the size of the picture", kImageProcessSource);
+    }
+    const int32_t border = RunFilter(Source, Target, lThreads);
+    if (border < 0) {
+        return false;
+    }
+    if (m_filterType == eEmboss) {
+        AddGreyToFrame(Target, border);
+    }
+    return true;
+}
+
+// Reads src and writes the filtered inner pixels into dst; dst's frame of width half becomes
+// src's, as the block copy before the pass would leave it.
+template <class Src, class Dst>
+void cImageProcessDIB::ApplyConvolution(const Src& src, const Dst& dst, int32_t threads,
                                         imaging::ConvolutionFinish finish) {
-    const int32_t w = Target.Width();
-    const int32_t h = Target.Height();
+    const int32_t w = src.width;
+    const int32_t h = src.height;
     const int32_t half = m_half;
     PassEvents events(m_sink, FilterDescription(m_filterType), (w - half - 1) * 3);
-    CopyFrame(Target, Scratch, half);
+    CopyFrame(src, dst, half);
     const imaging::ConvolutionPlan plan(m_kernel, m_size, m_weight, finish);
-    const imaging::Bgr24ConstView src = Target.View();
-    const imaging::Bgr24View dst = Scratch.View();
     imaging::RunColumnStrips(
         half, w - half, half, h - half, threads,
         [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) { plan.Run(src, dst, x0, x1, y0, y1); },
@@ -324,16 +348,15 @@ void cImageProcessDIB::ApplyConvolution(cDIBSection& Target, cDIBSection& Scratc
     events.Complete();
 }
 
-void cImageProcessDIB::ApplyRankFilter(cDIBSection& Target, cDIBSection& Scratch, int32_t threads) {
-    const int32_t w = Target.Width();
-    const int32_t h = Target.Height();
+template <class Src, class Dst>
+void cImageProcessDIB::ApplyRankFilter(const Src& src, const Dst& dst, int32_t threads) {
+    const int32_t w = src.width;
+    const int32_t h = src.height;
     PassEvents events(m_sink, "Rank Filter", 3 * w - 6);
-    CopyFrame(Target, Scratch, 1);
+    CopyFrame(src, dst, 1);
     const imaging::RankOp op = m_filterType == eMinimum   ? imaging::RankOp::Minimum
                                : m_filterType == eMaximum ? imaging::RankOp::Maximum
                                                           : imaging::RankOp::Mean;
-    const imaging::Bgr24ConstView src = Target.View();
-    const imaging::Bgr24View dst = Scratch.View();
     imaging::RunColumnStrips(
         1, w - 1, 1, h - 1, threads,
         [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
@@ -395,10 +418,18 @@ bool cImageProcessDIB::AddImages(const cDIBSection& From, cDIBSection& To, float
 }
 
 void cImageProcessDIB::Grayscale(cDIBSection& Target) {
-    const imaging::Bgr24View view = Target.View();
+    GrayscaleView(Target.View(), 1);
+}
+
+void cImageProcessDIB::Grayscale(const imaging::Bgrx32View& Target, int32_t lThreads) {
+    GrayscaleView(Target, lThreads);
+}
+
+template <class View>
+void cImageProcessDIB::GrayscaleView(const View& view, int32_t threads) {
     PassEvents events(m_sink, "Grayscale", view.width - 1);
     imaging::RunColumnStrips(
-        0, view.width, 0, view.height, 1,
+        0, view.width, 0, view.height, threads,
         [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
             imaging::GrayscaleColumns(view, x0, x1, y0, y1);
         },
@@ -420,7 +451,15 @@ void cImageProcessDIB::BlackAndWhite(cDIBSection& Target, cDIBSection& Work) {
 }
 
 void cImageProcessDIB::Lighten(cDIBSection& Target, int32_t Amount) {
-    const imaging::Bgr24View view = Target.View();
+    LightenView(Target.View(), Amount);
+}
+
+void cImageProcessDIB::Lighten(const imaging::Bgrx32View& Target, int32_t Amount) {
+    LightenView(Target, Amount);
+}
+
+template <class View>
+void cImageProcessDIB::LightenView(const View& view, int32_t Amount) {
     PassEvents events(m_sink, "Lighten", view.width - 1);
     imaging::RunColumnStrips(
         0, view.width, 0, view.height, 1,
@@ -438,7 +477,15 @@ float cImageProcessDIB::NextRandom() {
 // The random numbers are drawn pixel by pixel in column-outer order, so this pass keeps that
 // order: the same seed gives the same picture.
 void cImageProcessDIB::AddNoise(cDIBSection& Target, int32_t Percent, bool bRandom) {
-    const imaging::Bgr24View view = Target.View();
+    AddNoiseView(Target.View(), Percent, bRandom);
+}
+
+void cImageProcessDIB::AddNoise(const imaging::Bgrx32View& Target, int32_t Percent, bool bRandom) {
+    AddNoiseView(Target, Percent, bRandom);
+}
+
+template <class View>
+void cImageProcessDIB::AddNoiseView(const View& view, int32_t Percent, bool bRandom) {
     const int64_t range = int64_t{Percent} * 128 / 100;
     const int64_t half = range / 2;
     const double spread = static_cast<double>(range);
@@ -454,6 +501,9 @@ void cImageProcessDIB::AddNoise(cDIBSection& Target, int32_t Percent, bool bRand
                     static_cast<double>(NextRandom()) * spread + static_cast<double>(p[k] - half);
                 p[k] = static_cast<uint8_t>(RoundToInt(std::clamp(v, 0.0, 255.0)));
             }
+            if constexpr (View::kBpp == 4) {
+                p[3] = 0xFF;
+            }
         }
         events.Progress(x);
     }
@@ -461,7 +511,15 @@ void cImageProcessDIB::AddNoise(cDIBSection& Target, int32_t Percent, bool bRand
 }
 
 void cImageProcessDIB::Fade(cDIBSection& Target, int32_t Amount) {
-    const imaging::Bgr24View view = Target.View();
+    FadeView(Target.View(), Amount);
+}
+
+void cImageProcessDIB::Fade(const imaging::Bgrx32View& Target, int32_t Amount) {
+    FadeView(Target, Amount);
+}
+
+template <class View>
+void cImageProcessDIB::FadeView(const View& view, int32_t Amount) {
     PassEvents events(m_sink, "Fading", view.width - 1);
     imaging::RunColumnStrips(
         0, view.width, 0, view.height, 1,
@@ -473,7 +531,16 @@ void cImageProcessDIB::Fade(cDIBSection& Target, int32_t Amount) {
 }
 
 void cImageProcessDIB::Colourise(cDIBSection& Target, float Hue, float /*Saturation*/) {
-    const imaging::Bgr24View view = Target.View();
+    ColouriseView(Target.View(), Hue);
+}
+
+void cImageProcessDIB::Colourise(const imaging::Bgrx32View& Target, float Hue,
+                                 float /*Saturation*/) {
+    ColouriseView(Target, Hue);
+}
+
+template <class View>
+void cImageProcessDIB::ColouriseView(const View& view, float Hue) {
     PassEvents events(m_sink, "Colourise", view.width - 1);
     imaging::RunColumnStrips(
         0, view.width, 0, view.height, 1,

@@ -4,11 +4,14 @@
 // operations (grey, black and white, lighten, noise, fade, colourise, palette, lightest and
 // darkest). Every pass works in place on bottom-up 24-bit DIB sections (row 0 is the bottom
 // line, so a kernel offset of +1 in y is one line higher on screen) and raises its progress
-// events through the sink set with SetProgressSink.
+// events through the sink set with SetProgressSink. The filters and the point operations other
+// than black and white also take the control's 32-bit pictures seen bottom-up, with the same
+// bytes and events (and the fourth byte 0xFF), so that an edit needs no DIB copy of the picture.
 //
 // Properties keep the names of the control's interface: the form without a value reads, the
 // form with one stores.
 
+#include "picturebox/imaging/PixelView.h"
 #include "picturebox/imaging/Progress.h"
 
 #include <cstdint>
@@ -79,6 +82,11 @@ public:
     // stale. lThreads > 1 splits the convolution and rank passes over that many threads with
     // identical bytes and events. Returns true.
     bool ProcessImage(cDIBSection& Target, cDIBSection& Scratch, int32_t lThreads = 1);
+    // The same filter on a 32-bit picture seen bottom-up: reads Source and writes the whole
+    // result into Target (Source's size, not overlapping it), the filtered inside and Source's
+    // frame. Answers false, writing nothing, for a filter type without a pass.
+    bool ProcessImage(const imaging::Bgrx32ConstView& Source, const imaging::Bgrx32View& Target,
+                      int32_t lThreads = 1);
 
     // Per channel k (1 blue, 2 green, 3 red): To = round((To + ToOffsetk) x ToMultiplier +
     // (From + FromOffsetk) x FromMultiplier), clamped to 0..255. From must be at least as wide
@@ -89,14 +97,21 @@ public:
 
     // Point operations; each raises its own progress events.
     void Grayscale(cDIBSection& Target);
+    // In place on a 32-bit picture; the fourth byte becomes 0xFF. lThreads shares the rows
+    // with identical bytes and events.
+    void Grayscale(const imaging::Bgrx32View& Target, int32_t lThreads = 1);
     // Grey conversion then two-level error diffusion; Work (Target's size) and Target both
     // hold the result on return.
     void BlackAndWhite(cDIBSection& Target, cDIBSection& Work);
     void Lighten(cDIBSection& Target, int32_t Amount);
+    void Lighten(const imaging::Bgrx32View& Target, int32_t Amount);
     void AddNoise(cDIBSection& Target, int32_t Percent, bool bRandom);
+    void AddNoise(const imaging::Bgrx32View& Target, int32_t Percent, bool bRandom);
     void Fade(cDIBSection& Target, int32_t Amount);
+    void Fade(const imaging::Bgrx32View& Target, int32_t Amount);
     // Saturation is accepted for the interface's sake and not used.
     void Colourise(cDIBSection& Target, float Hue, float Saturation);
+    void Colourise(const imaging::Bgrx32View& Target, float Hue, float Saturation);
     // Nearest palette colour with error diffusion; Work and Target both hold the result.
     void ApplyPalette(cDIBSection& Target, cDIBSection& Work, const cPalette& Palette);
     // Per-pixel selection by the green-blue brightness measure; no progress events.
@@ -112,9 +127,26 @@ private:
     // A convolution needs a kernel: error 9 while no size has ever been stored.
     void RequireKernel() const;
     int32_t& Cell(int32_t x, int32_t y);
-    void ApplyConvolution(cDIBSection& Target, cDIBSection& Scratch, int32_t threads,
+    // Runs the current filter type from src into dst (at least src's size): dst's inside
+    // beyond the answered border filtered, its frame src's. Answers -1, writing nothing, for
+    // a type without a pass. Emboss leaves the grey of the frame to the caller.
+    template <class Src, class Dst>
+    int32_t RunFilter(const Src& src, const Dst& dst, int32_t threads);
+    template <class Src, class Dst>
+    void ApplyConvolution(const Src& src, const Dst& dst, int32_t threads,
                           imaging::ConvolutionFinish finish);
-    void ApplyRankFilter(cDIBSection& Target, cDIBSection& Scratch, int32_t threads);
+    template <class Src, class Dst>
+    void ApplyRankFilter(const Src& src, const Dst& dst, int32_t threads);
+    template <class View>
+    void GrayscaleView(const View& view, int32_t threads);
+    template <class View>
+    void LightenView(const View& view, int32_t amount);
+    template <class View>
+    void AddNoiseView(const View& view, int32_t percent, bool random);
+    template <class View>
+    void FadeView(const View& view, int32_t amount);
+    template <class View>
+    void ColouriseView(const View& view, float hue);
     float NextRandom();
 
     imaging::ProgressSink* m_sink = nullptr;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -98,6 +99,22 @@ TEST(Geometry, QuarterTurnsAreExactForAllSmallSizes) {
             Surface sFlipped = s;
             imaging::Flip(sFlipped.View(), Hor_And_Vert);
             EXPECT_EQ(Turn(Turn(s, true), true), sFlipped) << w << "x" << h;
+        }
+    }
+}
+
+// Threads share the destination's rows in whole tiles; sizes across several tiles, with a
+// partial last one, must turn the same with any count.
+TEST(Geometry, QuarterTurnsOnThreadsEqualOneThread) {
+    for (const auto& [w, h] : {std::pair{200, 130}, std::pair{65, 300}, std::pair{64, 1}}) {
+        const Surface s = RandomSurface(w, h, static_cast<uint32_t>(w + h));
+        for (const bool clockWise : {true, false}) {
+            const Surface expected = Turn(s, clockWise);
+            for (const int32_t threads : {2, 3, 7}) {
+                Surface out(h, w, 0);
+                RotateQuarter(s.View(), out.View(), clockWise, threads);
+                EXPECT_EQ(out, expected) << w << "x" << h << " threads " << threads;
+            }
         }
     }
 }
