@@ -20,6 +20,19 @@ std::vector<SharedBlock> g_blocks;
 SharedBlock g_offered; // decoder side: the viewer's block for the next allocation
 SharedBlock g_pooled;  // viewer side: the block of the last freed picture
 
+// Decoder side: the blocks of the last answers, still mapped. The viewer offers a block back
+// once its picture is freed, and finding the mapping here spares mapping it anew, which costs
+// about as much as a decode where first touches are dear. Two, because the viewer's blocks
+// alternate: one holds the picture shown while the other is offered. A kept block the viewer
+// has dropped lives on until two newer answers push it out.
+struct KeptBlock {
+    SharedBlock block;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+constexpr size_t kKeptBlocks = 2;
+std::vector<KeptBlock> g_kept; // oldest first
+
 // MAP_POPULATE maps every page in one call instead of one fault a page.
 uint8_t* MapShared(int fd, size_t bytes) {
     void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
@@ -47,12 +60,51 @@ size_t SealedSize(int fd) {
     return static_cast<size_t>(info.st_size);
 }
 
+// The kept mapping of the memory file behind fd, taken out of the kept blocks; nullptr when
+// none of them maps that file at that size.
+uint8_t* TakeKeptMapping(int fd, size_t size) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return nullptr;
+    }
+    for (auto it = g_kept.begin(); it != g_kept.end(); ++it) {
+        if (it->device == info.st_dev && it->inode == info.st_ino && it->block.capacity == size) {
+            uint8_t* const bytes = it->block.bytes;
+            close(it->block.fd);
+            g_kept.erase(it);
+            return bytes;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps a freed block's mapping when the viewer has the block (it is sealed once handed over
+// or offered); releases it otherwise.
+void KeepOrRelease(SharedBlock block) {
+    struct stat info {};
+    if (block.fd < 0 || SealedSize(block.fd) != block.capacity || fstat(block.fd, &info) != 0 ||
+        !format::PoolKeeps(block.capacity)) {
+        Release(block);
+        return;
+    }
+    if (g_kept.size() == kKeptBlocks) {
+        Release(g_kept.front().block);
+        g_kept.erase(g_kept.begin());
+    }
+    g_kept.push_back({block, info.st_dev, info.st_ino});
+}
+
 uint8_t* AllocateShared(size_t bytes, size_t& capacity) {
     const std::lock_guard lock(g_blocksMutex);
     if (g_offered.fd >= 0) {
         const size_t offeredSize = SealedSize(g_offered.fd);
-        uint8_t* block =
-            format::PoolServes(offeredSize, bytes) ? MapShared(g_offered.fd, offeredSize) : nullptr;
+        uint8_t* block = nullptr;
+        if (format::PoolServes(offeredSize, bytes)) {
+            block = TakeKeptMapping(g_offered.fd, offeredSize);
+            if (block == nullptr) {
+                block = MapShared(g_offered.fd, offeredSize);
+            }
+        }
         if (block != nullptr) {
             g_blocks.push_back({g_offered.fd, block, offeredSize});
             g_offered = {};
@@ -91,7 +143,7 @@ void FreeShared(uint8_t* bytes, size_t capacity) {
     SharedBlock block = Unlist(bytes);
     block.bytes = bytes;
     block.capacity = capacity;
-    Release(block);
+    KeepOrRelease(block);
 }
 
 // A freed picture's block is kept for the next decode, unless it is too large to keep.

@@ -399,6 +399,50 @@ TEST(SharedPixels, MappingRefusesUnsealedShortOrOversizedFiles) {
     }
 }
 
+// Whether this process still maps the page at address.
+bool IsMapped(const uint8_t* address) {
+    unsigned char resident = 0;
+    return mincore(const_cast<uint8_t*>(address), 1, &resident) == 0;
+}
+
+// The decoder's side keeps the mappings of its last two answers, so the block the viewer offers
+// back is not mapped anew; a block the viewer never had, and older answers, are unmapped.
+TEST(SharedPixels, AnsweredBlocksStayMappedForTheirOfferBack) {
+    const format::PixelMemorySource& memory = sandbox::kSharedPixelMemory;
+    constexpr size_t kBytes = size_t{64} << 10;
+    // Allocated, handed over as an answer (sealed), and freed; returns the viewer's descriptor.
+    const auto answer = [&](uint8_t*& block) {
+        size_t capacity = 0;
+        block = memory.allocate(kBytes, capacity);
+        bool offered = true;
+        const int fd = sandbox::SealedFdOfSharedBlock(block, offered);
+        EXPECT_GE(fd, 0);
+        const int viewerFd = dup(fd);
+        memory.free(block, capacity);
+        return viewerFd;
+    };
+    uint8_t* first = nullptr;
+    const int firstFd = answer(first);
+    EXPECT_TRUE(IsMapped(first));
+    sandbox::OfferBlock(firstFd);
+    size_t capacity = 0;
+    uint8_t* again = memory.allocate(kBytes, capacity);
+    EXPECT_EQ(again, first);
+    memory.free(again, capacity);
+
+    uint8_t* second = nullptr;
+    uint8_t* third = nullptr;
+    close(answer(second));
+    close(answer(third));
+    EXPECT_FALSE(IsMapped(first));
+    EXPECT_TRUE(IsMapped(second));
+    EXPECT_TRUE(IsMapped(third));
+
+    uint8_t* unsealed = memory.allocate(kBytes, capacity);
+    memory.free(unsealed, capacity);
+    EXPECT_FALSE(IsMapped(unsealed));
+}
+
 TEST_F(DecoderProcessTest, ProcessKilledBetweenPicturesIsReplaced) {
     const std::string path = WriteFixture("bmp24");
     ASSERT_TRUE(m_decoder.DecodeFile(path, {}).Ok());
