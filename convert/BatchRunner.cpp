@@ -128,7 +128,8 @@ int BatchRunner::Run() {
     int done = 0;
     const auto work = [&](sandbox::DecoderProcess* decoder) {
         for (int i = next++; i < total; i = next++) {
-            const QString& input = m_options.inputs[i];
+            // at() and not [], which would detach a shared list on each worker at once.
+            const QString& input = m_options.inputs.at(i);
             {
                 const std::lock_guard lock(report);
                 ShowBar(done, total, input);
