@@ -87,6 +87,7 @@ bool ServeRequest(int channel, const std::vector<uint8_t>& message, std::vector<
         return false;
     }
     const int fileFd = request.hasFile != 0 ? fds.front() : -1;
+    TrimKeptMappings(request.hasOfferedBlock != 0 ? fds.back() : -1);
     if (request.hasOfferedBlock != 0) {
         OfferBlock(fds.back());
         fds.pop_back();

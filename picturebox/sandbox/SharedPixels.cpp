@@ -1,5 +1,6 @@
 #include "picturebox/sandbox/SharedPixels.h"
 
+#include <cstddef>
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
@@ -23,8 +24,9 @@ SharedBlock g_pooled;  // viewer side: the block of the last freed picture
 // Decoder side: the blocks of the last answers, still mapped. The viewer offers a block back
 // once its picture is freed, and finding the mapping here spares mapping it anew, which costs
 // about as much as a decode where first touches are dear. Two, because the viewer's blocks
-// alternate: one holds the picture shown while the other is offered. A kept block the viewer
-// has dropped lives on until two newer answers push it out.
+// alternate: one holds the picture shown while the other is offered. As a request begins, the
+// ones it does not offer are kept only within a budget, so that they cannot take the address
+// space a large picture's decode needs.
 struct KeptBlock {
     SharedBlock block;
     dev_t device = 0;
@@ -190,6 +192,25 @@ void OfferBlock(int fd) {
 void WithdrawOffer() {
     const std::lock_guard lock(g_blocksMutex);
     Release(g_offered);
+}
+
+void TrimKeptMappings(int offeredFd, size_t budget) {
+    const std::lock_guard lock(g_blocksMutex);
+    struct stat info {};
+    const bool known = offeredFd >= 0 && fstat(offeredFd, &info) == 0;
+    size_t others = 0;
+    for (size_t i = g_kept.size(); i-- > 0;) {
+        const KeptBlock& kept = g_kept[i];
+        if (known && kept.device == info.st_dev && kept.inode == info.st_ino) {
+            continue;
+        }
+        if (others + kept.block.capacity <= budget) {
+            others += kept.block.capacity;
+            continue;
+        }
+        Release(g_kept[i].block);
+        g_kept.erase(g_kept.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 int SealedFdOfSharedBlock(const uint8_t* bytes, bool& offered) {

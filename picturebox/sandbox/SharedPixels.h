@@ -32,6 +32,11 @@ extern const format::PixelMemorySource kSharedPixelMemory;
 void OfferBlock(int fd);
 void WithdrawOffer();
 
+// As a request begins: unmaps the blocks kept from earlier answers, newest last, once those
+// other than the one behind offeredFd (-1: none offered) come to more than budget bytes.
+constexpr size_t kKeptMappingBudget = size_t{128} << 20;
+void TrimKeptMappings(int offeredFd, size_t budget = kKeptMappingBudget);
+
 // The memory file behind a block of kSharedPixelMemory, sealed against shrinking and growing so
 // that the viewer's mapping stays valid whatever the decoder does afterwards; -1 when the block
 // is not one of them or cannot be sealed. offered tells whether it is the offered file. The

@@ -406,7 +406,8 @@ bool IsMapped(const uint8_t* address) {
 }
 
 // The decoder's side keeps the mappings of its last two answers, so the block the viewer offers
-// back is not mapped anew; a block the viewer never had, and older answers, are unmapped.
+// back is not mapped anew; a block the viewer never had, older answers, and the blocks a new
+// request does not offer beyond its budget are unmapped.
 TEST(SharedPixels, AnsweredBlocksStayMappedForTheirOfferBack) {
     const format::PixelMemorySource& memory = sandbox::kSharedPixelMemory;
     constexpr size_t kBytes = size_t{64} << 10;
@@ -433,10 +434,19 @@ TEST(SharedPixels, AnsweredBlocksStayMappedForTheirOfferBack) {
     uint8_t* second = nullptr;
     uint8_t* third = nullptr;
     close(answer(second));
-    close(answer(third));
+    const int thirdFd = answer(third);
     EXPECT_FALSE(IsMapped(first));
     EXPECT_TRUE(IsMapped(second));
     EXPECT_TRUE(IsMapped(third));
+    // A request keeps the others within its budget: here the block it offers and no other.
+    sandbox::TrimKeptMappings(thirdFd, kBytes - 1);
+    EXPECT_FALSE(IsMapped(second));
+    EXPECT_TRUE(IsMapped(third));
+    close(thirdFd);
+    sandbox::TrimKeptMappings(-1, kBytes);
+    EXPECT_TRUE(IsMapped(third));
+    sandbox::TrimKeptMappings(-1, 0);
+    EXPECT_FALSE(IsMapped(third));
 
     uint8_t* unsealed = memory.allocate(kBytes, capacity);
     memory.free(unsealed, capacity);
