@@ -204,8 +204,12 @@ void BM_BareFreeImageLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFreeImageLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// libjpeg-turbo alone with the decoder's settings (accurate DCT, fancy upsampling): the file
-// read into memory and decoded to 24-bit RGB, both in buffers kept from one decode to the next.
+// libjpeg-turbo alone with the decoder's settings (accurate DCT, fancy upsampling) and its
+// output layout (BGRX, 4 bytes a pixel): the file read from the page cache into memory and
+// decoded, both in buffers kept from one decode to the next, so that no first touch of fresh
+// memory is counted. The decoder process's figures add to this the request and reply, the
+// mapping of the file and of the pixel block (offered back from the previous picture), and the
+// wait for the process kept ready.
 void BM_BareLibjpegTurbo(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_jpegPath).toStdString();
     // Kept across repetitions too, as the decoder keeps its pixel memory: a repetition of a
@@ -220,6 +224,7 @@ void BM_BareLibjpegTurbo(benchmark::State& state) {
         jpeg_create_decompress(&info);
         jpeg_mem_src(&info, bytes.data(), bytes.size());
         jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRX;
         jpeg_start_decompress(&info);
         const size_t stride = size_t{info.output_width} * info.output_components;
         pixels.resize(stride * info.output_height);
@@ -234,8 +239,9 @@ void BM_BareLibjpegTurbo(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLibjpegTurbo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// libpng alone: the large PNG read into memory and decoded row by row to 24-bit RGB, both in
-// buffers kept from one decode to the next.
+// libpng alone: the large PNG read from the page cache into memory and decoded row by row to the
+// decoder's output layout (BGRX, 4 bytes a pixel), both in buffers kept from one decode to the
+// next.
 void BM_BareLibpng(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_largePngPath).toStdString();
     // Kept across repetitions too, as the decoder keeps its pixel memory: a repetition of a
@@ -256,6 +262,8 @@ void BM_BareLibpng(benchmark::State& state) {
             in->offset += count;
         });
         png_read_info(png, info);
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
         png_read_update_info(png, info);
         const size_t stride = png_get_rowbytes(png, info);
         const png_uint_32 height = png_get_image_height(png, info);
