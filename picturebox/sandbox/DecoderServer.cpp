@@ -7,42 +7,54 @@
 #include "picturebox/sandbox/SharedPixels.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <span>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv::sandbox {
 namespace {
 
-// The picture file mapped read-only; empty when no descriptor came or the file is empty.
-class MappedInput {
+// The picture file read into fresh memory of the process; empty when no descriptor came or the
+// file is empty. Read rather than mapped: the pages of a file mapping are faulted in one by one,
+// those of fresh memory a huge page at a time.
+class InputFile {
 public:
-    explicit MappedInput(int fd) {
+    explicit InputFile(int fd) {
         struct stat info {};
-        if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0) {
-            void* mapping =
-                mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapping != MAP_FAILED) {
-                m_data = static_cast<const uint8_t*>(mapping);
-                m_size = static_cast<size_t>(info.st_size);
+        if (fd < 0 || fstat(fd, &info) != 0 || info.st_size <= 0) {
+            return;
+        }
+        m_data = MapFreshMemory(static_cast<size_t>(info.st_size), m_capacity);
+        if (m_data == nullptr) {
+            throw std::bad_alloc();
+        }
+        // A file that shrinks meanwhile is taken as far as it goes.
+        while (m_size < static_cast<size_t>(info.st_size)) {
+            const ssize_t got =
+                pread(fd, m_data + m_size, static_cast<size_t>(info.st_size) - m_size,
+                      static_cast<off_t>(m_size));
+            if (got < 0 && errno == EINTR) {
+                continue;
             }
+            if (got <= 0) {
+                break;
+            }
+            m_size += static_cast<size_t>(got);
         }
     }
-    ~MappedInput() {
-        if (m_data != nullptr) {
-            munmap(const_cast<uint8_t*>(m_data), m_size);
-        }
-    }
-    MappedInput(const MappedInput&) = delete;
-    MappedInput& operator=(const MappedInput&) = delete;
-    const uint8_t* Data() const { return m_data; }
+    ~InputFile() { UnmapFreshMemory(m_data, m_capacity); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    const uint8_t* Data() const { return m_size > 0 ? m_data : nullptr; }
     size_t Size() const { return m_size; }
 
 private:
-    const uint8_t* m_data = nullptr;
+    uint8_t* m_data = nullptr;
+    size_t m_capacity = 0;
     size_t m_size = 0;
 };
 
@@ -87,14 +99,13 @@ bool ServeRequest(int channel, const std::vector<uint8_t>& message, std::vector<
         return false;
     }
     const int fileFd = request.hasFile != 0 ? fds.front() : -1;
-    TrimKeptMappings(request.hasOfferedBlock != 0 ? fds.back() : -1);
     if (request.hasOfferedBlock != 0) {
         OfferBlock(fds.back());
         fds.pop_back();
     }
     const std::string name(reinterpret_cast<const char*>(message.data()) + sizeof(request),
                            request.nameLength);
-    const MappedInput input(fileFd);
+    const InputFile input(fileFd);
     if (beforeDecode != nullptr) {
         beforeDecode(input.Data(), input.Size());
     }
@@ -127,7 +138,8 @@ bool ServeRequest(int channel, const std::vector<uint8_t>& message, std::vector<
         return SendReply(channel, reply, result.errorDescription);
     }
     bool offered = false;
-    const int pixelsFd = SealedFdOfSharedBlock(result.pixels.Data(), offered);
+    const int pixelsFd =
+        SealedFdOfSharedBlock(result.pixels.Data(), result.pixels.ByteCount(), offered);
     if (pixelsFd < 0) {
         reply.errorCode = modFreeImage::kErrConvertBitmap;
         reply.errorFlag = modFreeImage::kFlagWarning;

@@ -1,5 +1,7 @@
 #include "picturebox/sandbox/SharedPixels.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
 #include <limits>
@@ -14,26 +16,13 @@ namespace orv::sandbox {
 namespace {
 
 constexpr int kSealsNeeded = F_SEAL_SHRINK | F_SEAL_GROW;
+constexpr size_t kHugePage = size_t{2} << 20;
 
 // Blocks this process has mapped, with their memory files.
 std::mutex g_blocksMutex;
 std::vector<SharedBlock> g_blocks;
 SharedBlock g_offered; // decoder side: the viewer's block for the next allocation
 SharedBlock g_pooled;  // viewer side: the block of the last freed picture
-
-// Decoder side: the blocks of the last answers, still mapped. The viewer offers a block back
-// once its picture is freed, and finding the mapping here spares mapping it anew, which costs
-// about as much as a decode where first touches are dear. Two, because the viewer's blocks
-// alternate: one holds the picture shown while the other is offered. As a request begins, the
-// ones it does not offer are kept only within a budget, so that they cannot take the address
-// space a large picture's decode needs.
-struct KeptBlock {
-    SharedBlock block;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-constexpr size_t kKeptBlocks = 2;
-std::vector<KeptBlock> g_kept; // oldest first
 
 // MAP_POPULATE maps every page in one call instead of one fault a page.
 uint8_t* MapShared(int fd, size_t bytes) {
@@ -62,69 +51,34 @@ size_t SealedSize(int fd) {
     return static_cast<size_t>(info.st_size);
 }
 
-// The kept mapping of the memory file behind fd, taken out of the kept blocks; nullptr when
-// none of them maps that file at that size.
-uint8_t* TakeKeptMapping(int fd, size_t size) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        return nullptr;
+// Writes bytes at the start of a memory file (lseek and write: the calls the confinement allows).
+bool WriteAtStart(int fd, const uint8_t* bytes, size_t size) {
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        return false;
     }
-    for (auto it = g_kept.begin(); it != g_kept.end(); ++it) {
-        if (it->device == info.st_dev && it->inode == info.st_ino && it->block.capacity == size) {
-            uint8_t* const bytes = it->block.bytes;
-            close(it->block.fd);
-            g_kept.erase(it);
-            return bytes;
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
     }
-    return nullptr;
+    return true;
 }
 
-// Keeps a freed block's mapping when the viewer has the block (it is sealed once handed over
-// or offered); releases it otherwise.
-void KeepOrRelease(SharedBlock block) {
-    struct stat info {};
-    if (block.fd < 0 || SealedSize(block.fd) != block.capacity || fstat(block.fd, &info) != 0 ||
-        !format::PoolKeeps(block.capacity)) {
-        Release(block);
-        return;
-    }
-    if (g_kept.size() == kKeptBlocks) {
-        Release(g_kept.front().block);
-        g_kept.erase(g_kept.begin());
-    }
-    g_kept.push_back({block, info.st_dev, info.st_ino});
-}
-
+// Decoder side: a decode writes into private memory of the process, which is copied into the
+// viewer's memory file once, when the picture is answered.
 uint8_t* AllocateShared(size_t bytes, size_t& capacity) {
-    const std::lock_guard lock(g_blocksMutex);
-    if (g_offered.fd >= 0) {
-        const size_t offeredSize = SealedSize(g_offered.fd);
-        uint8_t* block = nullptr;
-        if (format::PoolServes(offeredSize, bytes)) {
-            block = TakeKeptMapping(g_offered.fd, offeredSize);
-            if (block == nullptr) {
-                block = MapShared(g_offered.fd, offeredSize);
-            }
-        }
-        if (block != nullptr) {
-            g_blocks.push_back({g_offered.fd, block, offeredSize});
-            g_offered = {};
-            capacity = offeredSize;
-            return block;
-        }
-    }
-    const int fd = memfd_create("orv-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) {
-        throw std::bad_alloc();
-    }
-    uint8_t* block = ftruncate(fd, static_cast<off_t>(bytes)) == 0 ? MapShared(fd, bytes) : nullptr;
+    uint8_t* block = MapFreshMemory(bytes, capacity);
     if (block == nullptr) {
-        close(fd);
         throw std::bad_alloc();
     }
-    g_blocks.push_back({fd, block, bytes});
-    capacity = bytes;
+    const std::lock_guard lock(g_blocksMutex);
+    g_blocks.push_back({-1, block, capacity});
     return block;
 }
 
@@ -143,9 +97,10 @@ SharedBlock Unlist(const uint8_t* bytes) {
 void FreeShared(uint8_t* bytes, size_t capacity) {
     const std::lock_guard lock(g_blocksMutex);
     SharedBlock block = Unlist(bytes);
-    block.bytes = bytes;
-    block.capacity = capacity;
-    KeepOrRelease(block);
+    if (block.fd >= 0) {
+        close(block.fd);
+    }
+    UnmapFreshMemory(bytes, capacity);
 }
 
 // A freed picture's block is kept for the next decode, unless it is too large to keep.
@@ -194,38 +149,70 @@ void WithdrawOffer() {
     Release(g_offered);
 }
 
-void TrimKeptMappings(int offeredFd, size_t budget) {
+int SealedFdOfSharedBlock(const uint8_t* bytes, size_t size, bool& offered) {
     const std::lock_guard lock(g_blocksMutex);
-    struct stat info {};
-    const bool known = offeredFd >= 0 && fstat(offeredFd, &info) == 0;
-    size_t others = 0;
-    for (size_t i = g_kept.size(); i-- > 0;) {
-        const KeptBlock& kept = g_kept[i];
-        if (known && kept.device == info.st_dev && kept.inode == info.st_ino) {
-            continue;
-        }
-        if (others + kept.block.capacity <= budget) {
-            others += kept.block.capacity;
-            continue;
-        }
-        Release(g_kept[i].block);
-        g_kept.erase(g_kept.begin() + static_cast<std::ptrdiff_t>(i));
+    const auto block = std::find_if(g_blocks.begin(), g_blocks.end(),
+                                    [bytes](const SharedBlock& b) { return b.bytes == bytes; });
+    if (block == g_blocks.end() || size > block->capacity) {
+        return -1;
     }
+    if (block->fd >= 0) {
+        return block->fd;
+    }
+    // The viewer's block when the picture fits it (it was sealed when first handed over), a new
+    // memory file otherwise, sealed here.
+    offered = g_offered.fd >= 0 && format::PoolServes(SealedSize(g_offered.fd), size);
+    int fd = -1;
+    if (offered) {
+        fd = g_offered.fd;
+        g_offered = {};
+    } else {
+        fd = memfd_create("orv-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0) {
+            return -1;
+        }
+        if (ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+            fcntl(fd, F_ADD_SEALS, kSealsNeeded | F_SEAL_SEAL) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
+    if (!WriteAtStart(fd, bytes, size)) {
+        close(fd);
+        return -1;
+    }
+    block->fd = fd;
+    return fd;
 }
 
-int SealedFdOfSharedBlock(const uint8_t* bytes, bool& offered) {
-    const std::lock_guard lock(g_blocksMutex);
-    for (const SharedBlock& block : g_blocks) {
-        if (block.bytes == bytes) {
-            // The viewer's block was sealed when it was first handed over.
-            offered = SealedSize(block.fd) != 0;
-            if (!offered && fcntl(block.fd, F_ADD_SEALS, kSealsNeeded | F_SEAL_SEAL) != 0) {
-                return -1;
-            }
-            return block.fd;
-        }
+uint8_t* MapFreshMemory(size_t bytes, size_t& capacity) {
+    if (bytes < kHugePage) {
+        capacity = bytes;
+        void* mapping =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return mapping == MAP_FAILED ? nullptr : static_cast<uint8_t*>(mapping);
     }
-    return -1;
+    // Mapped a huge page larger, then cut to a multiple of huge pages on a huge page's boundary.
+    capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapping = mmap(nullptr, capacity + kHugePage, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) {
+        return nullptr;
+    }
+    auto* const start = static_cast<uint8_t*>(mapping);
+    const size_t lead = (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
+    if (lead > 0) {
+        munmap(start, lead);
+    }
+    munmap(start + lead + capacity, kHugePage - lead);
+    madvise(start + lead, capacity, MADV_HUGEPAGE);
+    return start + lead;
+}
+
+void UnmapFreshMemory(uint8_t* block, size_t capacity) {
+    if (block != nullptr) {
+        munmap(block, capacity);
+    }
 }
 
 format::PixelBuffer MapSharedPixels(int fd, int32_t width, int32_t height) {

@@ -1,11 +1,11 @@
 #pragma once
-// Pixel memory shared between the decoder process and the viewer, so that a decoded picture
-// crosses without a copy: the decoder converts straight into a memory file (memfd) and hands
-// its descriptor over; the viewer maps it and the picture wraps that mapping.
+// Pixel memory shared between the decoder process and the viewer: the decoder copies a decoded
+// picture into a memory file (memfd) and hands its descriptor over; the viewer maps it and the
+// picture wraps that mapping.
 //
 // As with the heap's pool, the memory of the last freed picture is kept on the viewer's side
-// and offered to the decoder with the next request; a picture of a similar size is decoded into
-// it again, which saves mapping fresh pages for every picture of a folder.
+// and offered to the decoder with the next request; a picture of a similar size is copied into
+// it again, which spares the viewer mapping fresh pages for every picture of a folder.
 
 #include "picturebox/format/PixelBuffer.h"
 
@@ -23,25 +23,30 @@ struct SharedBlock {
 
 // --- Decoder side ---
 
-// A pixel memory source whose blocks are shared memory files: the offered block when the
-// picture fits it, a new memory file otherwise.
+// A pixel memory source for the decoder process: blocks of its own fresh memory (below), whose
+// pixels SealedFdOfSharedBlock copies into a memory file for the viewer. The process is new for
+// every picture, and writing a block shared with the viewer through a new mapping costs a page
+// fault for each of its pages, which on virtual machines costs more than decoding; fresh memory
+// on huge pages and one copy cost a fraction of that.
 extern const format::PixelMemorySource kSharedPixelMemory;
 
-// Offers a memory file received from the viewer to the next allocation (taking the
-// descriptor); a later offer or WithdrawOffer closes an offer that was not taken.
+// Offers a memory file received from the viewer to the next answer (taking the descriptor); a
+// later offer or WithdrawOffer closes an offer that was not taken.
 void OfferBlock(int fd);
 void WithdrawOffer();
 
-// As a request begins: unmaps the blocks kept from earlier answers, newest last, once those
-// other than the one behind offeredFd (-1: none offered) come to more than budget bytes.
-constexpr size_t kKeptMappingBudget = size_t{128} << 20;
-void TrimKeptMappings(int offeredFd, size_t budget = kKeptMappingBudget);
+// The memory file holding the first size bytes of a block of kSharedPixelMemory, sealed against
+// shrinking and growing so that the viewer's mapping stays valid whatever the decoder does
+// afterwards: the offered file when they fit it (offered is then set), a new one otherwise; -1
+// when the block is not one of them or the file cannot be made. The descriptor stays owned by
+// the block.
+int SealedFdOfSharedBlock(const uint8_t* block, size_t size, bool& offered);
 
-// The memory file behind a block of kSharedPixelMemory, sealed against shrinking and growing so
-// that the viewer's mapping stays valid whatever the decoder does afterwards; -1 when the block
-// is not one of them or cannot be sealed. offered tells whether it is the offered file. The
-// descriptor stays owned by the block.
-int SealedFdOfSharedBlock(const uint8_t* block, bool& offered);
+// Private memory of at least bytes, on huge pages (2 MB) from that size on, so that its first
+// touch costs a fault for each huge page instead of each 4 KB; capacity receives its size.
+// nullptr when it cannot be had.
+uint8_t* MapFreshMemory(size_t bytes, size_t& capacity);
+void UnmapFreshMemory(uint8_t* block, size_t capacity);
 
 // --- Viewer side ---
 

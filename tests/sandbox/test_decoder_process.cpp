@@ -405,52 +405,55 @@ bool IsMapped(const uint8_t* address) {
     return mincore(const_cast<uint8_t*>(address), 1, &resident) == 0;
 }
 
-// The decoder's side keeps the mappings of its last two answers, so the block the viewer offers
-// back is not mapped anew; a block the viewer never had, older answers, and the blocks a new
-// request does not offer beyond its budget are unmapped.
-TEST(SharedPixels, AnsweredBlocksStayMappedForTheirOfferBack) {
+// The decoder's side copies an answer into the memory file the viewer offered when the picture
+// fits it, and into a new sealed file otherwise; its own memory goes with the picture.
+TEST(SharedPixels, AnswersAreCopiedIntoTheOfferedFileWhenTheyFit) {
     const format::PixelMemorySource& memory = sandbox::kSharedPixelMemory;
-    constexpr size_t kBytes = size_t{64} << 10;
-    // Allocated, handed over as an answer (sealed), and freed; returns the viewer's descriptor.
-    const auto answer = [&](uint8_t*& block) {
+    constexpr int32_t kWidth = 640;
+    constexpr int32_t kHeight = 480;
+    constexpr size_t kBytes = size_t{kWidth} * kHeight * 4;
+    // Answers a picture of the given bytes, filled with value; the viewer's descriptor of the
+    // answer, and whether it went into the offered file.
+    const auto answer = [&](size_t bytes, uint8_t value, bool& offered) {
         size_t capacity = 0;
-        block = memory.allocate(kBytes, capacity);
-        bool offered = true;
-        const int fd = sandbox::SealedFdOfSharedBlock(block, offered);
+        uint8_t* block = memory.allocate(bytes, capacity);
+        EXPECT_GE(capacity, bytes);
+        std::memset(block, value, bytes);
+        offered = false;
+        const int fd = sandbox::SealedFdOfSharedBlock(block, bytes, offered);
         EXPECT_GE(fd, 0);
         const int viewerFd = dup(fd);
         memory.free(block, capacity);
+        EXPECT_FALSE(IsMapped(block));
         return viewerFd;
     };
-    uint8_t* first = nullptr;
-    const int firstFd = answer(first);
-    EXPECT_TRUE(IsMapped(first));
-    sandbox::OfferBlock(firstFd);
-    size_t capacity = 0;
-    uint8_t* again = memory.allocate(kBytes, capacity);
-    EXPECT_EQ(again, first);
-    memory.free(again, capacity);
+    const auto inode = [](int fd) {
+        struct stat info {};
+        fstat(fd, &info);
+        return info.st_ino;
+    };
+    bool offered = true;
+    const int first = answer(kBytes, 0x11, offered);
+    EXPECT_FALSE(offered);
+    sandbox::OfferBlock(dup(first));
+    const int second = answer(kBytes * 3 / 4, 0x22, offered);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(inode(second), inode(first));
+    close(second);
+    // Over twice as large as the picture: a file of its own.
+    sandbox::OfferBlock(dup(first));
+    const int third = answer(kBytes / 4, 0x33, offered);
+    EXPECT_FALSE(offered);
+    EXPECT_NE(inode(third), inode(first));
+    sandbox::WithdrawOffer();
 
-    uint8_t* second = nullptr;
-    uint8_t* third = nullptr;
-    close(answer(second));
-    const int thirdFd = answer(third);
-    EXPECT_FALSE(IsMapped(first));
-    EXPECT_TRUE(IsMapped(second));
-    EXPECT_TRUE(IsMapped(third));
-    // A request keeps the others within its budget: here the block it offers and no other.
-    sandbox::TrimKeptMappings(thirdFd, kBytes - 1);
-    EXPECT_FALSE(IsMapped(second));
-    EXPECT_TRUE(IsMapped(third));
-    close(thirdFd);
-    sandbox::TrimKeptMappings(-1, kBytes);
-    EXPECT_TRUE(IsMapped(third));
-    sandbox::TrimKeptMappings(-1, 0);
-    EXPECT_FALSE(IsMapped(third));
-
-    uint8_t* unsealed = memory.allocate(kBytes, capacity);
-    memory.free(unsealed, capacity);
-    EXPECT_FALSE(IsMapped(unsealed));
+    const format::PixelBuffer copied = sandbox::MapSharedPixels(first, kWidth, kHeight * 3 / 4);
+    ASSERT_FALSE(copied.Empty());
+    EXPECT_EQ(copied.Data()[0], 0x22);
+    EXPECT_EQ(copied.Data()[copied.ByteCount() - 1], 0x22);
+    const format::PixelBuffer own = sandbox::MapSharedPixels(third, kWidth, kHeight / 4);
+    ASSERT_FALSE(own.Empty());
+    EXPECT_EQ(own.Data()[own.ByteCount() - 1], 0x33);
 }
 
 TEST_F(DecoderProcessTest, ProcessKilledBetweenPicturesIsReplaced) {
