@@ -128,10 +128,13 @@ void BM_DecoderOnlyQuarterScale(benchmark::State& state) {
 }
 BENCHMARK(BM_DecoderOnlyQuarterScale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same decode in the decoder process, a fresh one for each picture, with the pixels handed
-// back in shared memory; its cost over BM_DecoderOnly is the price of containment. Back to back,
-// every picture waits for its process to start; with showMs between pictures (not timed), the
-// process started after the last picture is ready when the next is asked for.
+// The same decode in the decoder process, a fresh one for each picture; its cost over
+// BM_DecoderOnly is the price of containment. Each figure includes the request and reply, the
+// process reading the file (from the page cache) into its memory, the decode there, and the one
+// copy of the pixels into the memory file of the previous picture, which the viewer keeps mapped
+// and offers back. Back to back, every picture also waits for its process to start; with showMs
+// between pictures (not timed), the process started after the last picture is ready when the
+// next is asked for.
 void DecodeInProcess(benchmark::State& state, int showMs,
                      const orv::modFreeImage::DecodeOptions& options = {}) {
     const std::string path = PictureOf(state);
