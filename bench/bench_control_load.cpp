@@ -210,9 +210,9 @@ BENCHMARK(BM_BareFreeImageLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->
 // libjpeg-turbo alone with the decoder's settings (accurate DCT, fancy upsampling) and its
 // output layout (BGRX, 4 bytes a pixel): the file read from the page cache into memory and
 // decoded, both in buffers kept from one decode to the next, so that no first touch of fresh
-// memory is counted. The decoder process's figures add to this the request and reply, the
-// mapping of the file and of the pixel block (offered back from the previous picture), and the
-// wait for the process kept ready.
+// memory is counted. The decoder process's figures add to this what DecodeInProcess lists.
+// Argument 4: the same decode at 1/4 of the size, the floor of the scaled decode (the entropy
+// decoding of every coefficient remains).
 void BM_BareLibjpegTurbo(benchmark::State& state) {
     const std::string path = QFile::encodeName(g_jpegPath).toStdString();
     // Kept across repetitions too, as the decoder keeps its pixel memory: a repetition of a
@@ -228,6 +228,7 @@ void BM_BareLibjpegTurbo(benchmark::State& state) {
         jpeg_mem_src(&info, bytes.data(), bytes.size());
         jpeg_read_header(&info, TRUE);
         info.out_color_space = JCS_EXT_BGRX;
+        info.scale_denom = static_cast<unsigned int>(state.range(0));
         jpeg_start_decompress(&info);
         const size_t stride = size_t{info.output_width} * info.output_components;
         pixels.resize(stride * info.output_height);
@@ -240,7 +241,7 @@ void BM_BareLibjpegTurbo(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels.data());
     }
 }
-BENCHMARK(BM_BareLibjpegTurbo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibjpegTurbo)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // libpng alone: the large PNG read from the page cache into memory and decoded row by row to the
 // decoder's output layout (BGRX, 4 bytes a pixel), both in buffers kept from one decode to the
