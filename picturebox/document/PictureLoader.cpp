@@ -42,7 +42,7 @@ PictureLoader::PictureLoader(QObject* parent)
           [this](uint64_t ticket, modFreeImage::DecodeResult result) {
               Post(ticket, std::move(result));
           },
-          DecodeLane::ProcessStart::WhenNeeded, PreloadLimits({}))) {
+          DecodeLane::ProcessStart::WhenNeeded)) {
     m_cache.SetBudget(DefaultPreloadBudget());
 }
 
