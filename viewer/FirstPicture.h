@@ -14,11 +14,13 @@
 
 namespace orv::viewer {
 
-// The options of a first frame for a picture of format decoded with full options and shown
-// fitted into box: JPEG pictures only, whose decoder can give a reduced picture for much less
-// work; none for other formats or an empty box.
+// The options of a first frame for the picture at path, of format, decoded with full options
+// and shown fitted into box: JPEG pictures only, whose decoder can give a reduced picture for
+// much less work, and only those whose frame header says they are at least twice the box in
+// one direction, the least the decoder reduces by; none for other pictures or an empty box.
 std::optional<modFreeImage::DecodeOptions>
-FirstFrameOptions(const modFreeImage::DecodeOptions& full, int32_t format, QSize box);
+FirstFrameOptions(const modFreeImage::DecodeOptions& full, const QString& path, int32_t format,
+                  QSize box);
 
 // The decode options the main window's control uses for path at start-up.
 modFreeImage::DecodeOptions StartDecodeOptions(const QString& path);

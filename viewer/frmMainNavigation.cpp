@@ -82,7 +82,7 @@ void frmMain::File1_Click() {
         }
         m_pendingOptions = m_picture->DecodeOptionsFor(format);
         m_loader->Load(path, m_pendingOptions,
-                       FirstFrameOptions(m_pendingOptions, format, FirstFrameBox()));
+                       FirstFrameOptions(m_pendingOptions, path, format, FirstFrameBox()));
         return;
     }
     CancelPendingLoad();

@@ -71,15 +71,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before the toolkit, so that the decoder process gets ready while the toolkit starts and
+    // the window is built; the first request follows as soon as the screen is known.
+    const auto loader = std::make_shared<orv::PictureLoader>();
     QApplication app(argc, argv);
     QApplication::setApplicationName(orv::viewer::kProgramTitle);
     orv::SetProgramTitle(orv::viewer::kProgramTitle);
     orv::UseToolkitDialogs();
 
     orv::viewer::ViewerEnvironment environment;
-    // First, so that the decoder processes start, and decode the first picture, while the
-    // window is built.
-    environment.loader = std::make_shared<orv::PictureLoader>();
+    environment.loader = loader;
     environment.programFolder = orv::AppFolder();
     // The toolkit has taken its own options out of argv by now.
     environment.arguments = ViewerArguments(FileArguments(argc, argv), dde);

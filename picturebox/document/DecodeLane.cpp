@@ -4,8 +4,9 @@
 
 namespace orv {
 
-DecodeLane::DecodeLane(Done done, sandbox::DecoderLimits limits)
-    : m_done(std::move(done)), m_decoder(std::string(), limits), m_thread([this] { Run(); }) {}
+DecodeLane::DecodeLane(Done done, ProcessStart start, sandbox::DecoderLimits limits)
+    : m_done(std::move(done)), m_decoder(std::string(), limits),
+      m_thread([this, start] { Run(start); }) {}
 
 DecodeLane::~DecodeLane() {
     {
@@ -57,9 +58,11 @@ void DecodeLane::SetLimits(const sandbox::DecoderLimits& limits) {
     m_limits = limits;
 }
 
-void DecodeLane::Run() {
-    // The process gets ready while the program builds its window.
-    m_decoder.Protections();
+void DecodeLane::Run(ProcessStart start) {
+    if (start == ProcessStart::AtOnce) {
+        // The process gets ready while the program builds its window.
+        m_decoder.Protections();
+    }
     for (;;) {
         Job job;
         std::shared_ptr<std::atomic<bool>> abandoned;

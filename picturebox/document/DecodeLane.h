@@ -1,8 +1,9 @@
 #pragma once
 // One worker thread with a decoder process of its own, taking one decode at a time. A new
 // decode abandons the one in flight (its process is killed at once) and any one still waiting,
-// so that a run of requests never queues up. The process is started as soon as the lane is,
-// so that the first picture does not wait for it.
+// so that a run of requests never queues up. The process is started with the lane when its
+// first decode is expected at once, otherwise with that decode, so that a lane that is not
+// needed yet takes no processor time from the ones that are.
 
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/sandbox/DecoderProcess.h"
@@ -25,7 +26,9 @@ public:
     // abandoned.
     using Done = std::function<void(uint64_t ticket, modFreeImage::DecodeResult result)>;
 
-    explicit DecodeLane(Done done, sandbox::DecoderLimits limits = {});
+    enum class ProcessStart { AtOnce, WhenNeeded };
+
+    explicit DecodeLane(Done done, ProcessStart start, sandbox::DecoderLimits limits = {});
     // Abandons the decode in flight and waits for the thread.
     ~DecodeLane();
     DecodeLane(const DecodeLane&) = delete;
@@ -44,7 +47,7 @@ private:
         std::string path;
         modFreeImage::DecodeOptions options;
     };
-    void Run();
+    void Run(ProcessStart start);
     // Expects m_mutex held; true when a decode is in flight and was told to stop.
     bool AbandonLocked();
 

@@ -30,16 +30,19 @@ std::string FileName(const QString& path) {
 PictureLoader::PictureLoader(QObject* parent)
     : QObject(parent), m_shownLane(std::make_unique<DecodeLane>(
                            [this](uint64_t ticket, modFreeImage::DecodeResult result) {
-                               Post(Lane::Shown, ticket, std::move(result));
-                           })),
-      m_firstFrameLane(
-          std::make_unique<DecodeLane>([this](uint64_t ticket, modFreeImage::DecodeResult result) {
-              Post(Lane::FirstFrame, ticket, std::move(result));
-          })),
-      m_preloadLane(
-          std::make_unique<DecodeLane>([this](uint64_t ticket, modFreeImage::DecodeResult result) {
-              Post(Lane::Preload, ticket, std::move(result));
-          })) {
+                               Post(ticket, std::move(result));
+                           },
+                           DecodeLane::ProcessStart::AtOnce)),
+      m_firstFrameLane(std::make_unique<DecodeLane>(
+          [this](uint64_t ticket, modFreeImage::DecodeResult result) {
+              Post(ticket, std::move(result));
+          },
+          DecodeLane::ProcessStart::WhenNeeded)),
+      m_preloadLane(std::make_unique<DecodeLane>(
+          [this](uint64_t ticket, modFreeImage::DecodeResult result) {
+              Post(ticket, std::move(result));
+          },
+          DecodeLane::ProcessStart::WhenNeeded)) {
     m_cache.SetBudget(DefaultPreloadBudget());
 }
 
@@ -50,7 +53,7 @@ PictureLoader::~PictureLoader() {
     m_preloadLane.reset();
 }
 
-void PictureLoader::Post(Lane lane, uint64_t ticket, modFreeImage::DecodeResult result) {
+void PictureLoader::Post(uint64_t ticket, modFreeImage::DecodeResult result) {
     {
         const std::lock_guard lock(m_handoffMutex);
         if (m_waitTicket == ticket) {
@@ -64,7 +67,7 @@ void PictureLoader::Post(Lane lane, uint64_t ticket, modFreeImage::DecodeResult 
     }
     QMetaObject::invokeMethod(
         this,
-        [this, lane, ticket] {
+        [this, ticket] {
             std::optional<modFreeImage::DecodeResult> result;
             {
                 const std::lock_guard lock(m_handoffMutex);
@@ -75,7 +78,7 @@ void PictureLoader::Post(Lane lane, uint64_t ticket, modFreeImage::DecodeResult 
                 result = std::move(found->second);
                 m_posted.erase(found);
             }
-            Arrived(lane, ticket, std::move(*result));
+            Arrived(ticket, std::move(*result));
         },
         Qt::QueuedConnection);
 }
@@ -159,12 +162,20 @@ void PictureLoader::Load(const QString& path, const modFreeImage::DecodeOptions&
     m_preloadLane->Cancel();
     m_preloading.reset();
     DropFirstFrame();
+    const bool shownLaneIdle = !m_shown;
     const uint64_t ticket = ++m_nextTicket;
     m_shown = InFlight{ticket, key, path};
     m_wanted = ticket;
     ++m_requestDecodes;
     if (!m_waitForDelivery) {
         if (firstFrame) {
+            if (!m_firstFrameLaneUsed && shownLaneIdle) {
+                // The first frame is what the window waits for first: it goes to the process
+                // that has been starting since the loader was made, and the full decode to the
+                // one that starts now.
+                std::swap(m_shownLane, m_firstFrameLane);
+            }
+            m_firstFrameLaneUsed = true;
             const uint64_t firstTicket = ++m_nextTicket;
             m_firstFrame = InFlight{firstTicket, std::nullopt, path};
             ++m_firstFrameDecodes;
@@ -179,7 +190,7 @@ void PictureLoader::Load(const QString& path, const modFreeImage::DecodeOptions&
         m_waitTicket = ticket;
     }
     m_shownLane->Start(ticket, FileName(path), options);
-    Arrived(Lane::Shown, ticket, AwaitResult(ticket));
+    Arrived(ticket, AwaitResult(ticket));
 }
 
 void PictureLoader::Cancel() {
@@ -221,7 +232,7 @@ void PictureLoader::FirstFrameArrived(uint64_t ticket, modFreeImage::DecodeResul
     if (result.scaleDenominator <= 1) {
         // Decoded at full size (a picture the view needs whole): it is the requested picture.
         m_shownLane->Cancel();
-        Arrived(Lane::Shown, m_shown->ticket, std::move(result));
+        Arrived(m_shown->ticket, std::move(result));
         return;
     }
     if (!m_delivery) {
@@ -237,12 +248,12 @@ void PictureLoader::DeliverFirstFrame(const QString& path, modFreeImage::DecodeR
     }
 }
 
-void PictureLoader::Arrived(Lane lane, uint64_t ticket, modFreeImage::DecodeResult result) {
-    if (lane == Lane::FirstFrame) {
+void PictureLoader::Arrived(uint64_t ticket, modFreeImage::DecodeResult result) {
+    if (m_firstFrame && m_firstFrame->ticket == ticket) {
         FirstFrameArrived(ticket, std::move(result));
         return;
     }
-    const bool preload = lane == Lane::Preload;
+    const bool preload = m_preloading && m_preloading->ticket == ticket;
     std::optional<InFlight>& slot = preload ? m_preloading : m_shown;
     if (!slot || slot->ticket != ticket) {
         return; // abandoned after it was posted

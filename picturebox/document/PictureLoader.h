@@ -38,7 +38,9 @@ public:
     // Receives a requested picture (or its failed decode) on the loader's thread.
     using Delivery = std::function<void(const QString& path, modFreeImage::DecodeResult result)>;
 
-    // Starts both decoder processes at once.
+    // Starts the decoder process of the requested pictures at once; those of first frames and
+    // preloads start with their first decode, so that they do not compete with the first
+    // picture's decode and the window's start for the processor.
     explicit PictureLoader(QObject* parent = nullptr);
     ~PictureLoader() override;
 
@@ -80,7 +82,7 @@ public:
     void SetPreloadBudget(uint64_t bytes);
     bool IsPreloaded(const QString& path, const modFreeImage::DecodeOptions& options) const;
 
-    // Limits of both decoder processes for the decodes from now on.
+    // Limits of its decoder processes for the decodes from now on.
     void SetLimits(const sandbox::DecoderLimits& limits);
 
     // Decodes sent to a decoder process for Load (not preloads, not first frames) so far; tests
@@ -96,14 +98,14 @@ signals:
     void Preloaded(const QString& path);
 
 private:
-    enum class Lane { Shown, FirstFrame, Preload };
     struct InFlight {
         uint64_t ticket = 0;
         std::optional<DecodeKey> key;
         QString path;
     };
-    // On the loader's thread: a decode arrived from a lane.
-    void Arrived(Lane lane, uint64_t ticket, modFreeImage::DecodeResult result);
+    // On the loader's thread: a decode arrived from a lane; its ticket tells which request it
+    // answers.
+    void Arrived(uint64_t ticket, modFreeImage::DecodeResult result);
     void FirstFrameArrived(uint64_t ticket, modFreeImage::DecodeResult result);
     // Hands a first frame over from the event loop, if its request still waits then.
     void DeliverFirstFrame(const QString& path, modFreeImage::DecodeResult result);
@@ -114,7 +116,7 @@ private:
     // Starts the next preload that is neither kept nor in flight.
     void NextPreload();
     // Posts a lane's result to the loader's thread, or hands it to the waiting Load.
-    void Post(Lane lane, uint64_t ticket, modFreeImage::DecodeResult result);
+    void Post(uint64_t ticket, modFreeImage::DecodeResult result);
 
     Delivery m_delivery;
     PreloadCache m_cache;
@@ -135,6 +137,9 @@ private:
     // failed), so that none is decoded twice.
     std::vector<DecodeKey> m_preloadTried;
     bool m_waitForDelivery = false;
+    // A first frame was decoded: the lanes of first frames and requested pictures both have
+    // their processes, and either may take either.
+    bool m_firstFrameLaneUsed = false;
     int m_requestDecodes = 0;
     int m_firstFrameDecodes = 0;
     // Under m_handoffMutex: the results posted to the loader's thread and not taken yet, and

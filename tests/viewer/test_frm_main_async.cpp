@@ -3,7 +3,8 @@
 // decode shows when it comes, the picture's events keep their order, and a preloaded
 // neighbour is shown without a decode request. A large JPEG is shown first from a reduced decode,
 // with the true size, and replaced by its full decode; an edit then waits for the full picture,
-// and Page Down cancels it.
+// and Page Down cancels it. A first frame is asked for only where the JPEG's frame header says a
+// reduced decode fits the box.
 
 #include "ViewerFixture.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
@@ -13,7 +14,9 @@
 #include "viewer/ViewerSettings.h"
 
 #include <QFile>
+#include <QImageWriter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 
@@ -304,6 +307,59 @@ TEST_F(AsyncViewerTest, PageDownWhileTheFirstFrameIsShownCancelsItsFullDecode) {
     EXPECT_FALSE(window->Picture()->AwaitsFullPicture());
     EXPECT_EQ(window->Picture()->GetPicture().size(), QSize(12, 6));
     EXPECT_EQ(window->StatusPanelText(3), QStringLiteral(" 12 x 6 "));
+}
+
+TEST(FirstFrameOptions, OnlyForAJpegWhoseHalfFillsTheBox) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString jpeg = dir.filePath(QStringLiteral("wide.jpg"));
+    {
+        // A comment segment before the frame header, which the header's search steps over.
+        QImageWriter writer(jpeg, "jpeg");
+        writer.setText(QStringLiteral("Description"), QString(3000, QLatin1Char('x')));
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        ASSERT_TRUE(writer.write(image));
+    }
+    const QString png = dir.filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(QImage(400, 200, QImage::Format_RGB32).save(png));
+    const QString text = dir.filePath(QStringLiteral("text.jpg"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    modFreeImage::DecodeOptions full;
+    const struct {
+        const char* what;
+        QString path;
+        int32_t format;
+        QSize box;
+        bool expected;
+    } cases[] = {
+        {"half the width fills the box", jpeg, format::kFifJpeg, {200, 150}, true},
+        {"turned a quarter, half the width fills the box's height",
+         jpeg,
+         format::kFifJpeg,
+         {250, 200},
+         true},
+        {"half is smaller than the box either way up", jpeg, format::kFifJpeg, {300, 300}, false},
+        {"no box", jpeg, format::kFifJpeg, {}, false},
+        {"not a JPEG", png, format::kFifPng, {20, 20}, false},
+        {"no frame header", text, format::kFifJpeg, {20, 20}, false},
+        {"no file", dir.filePath(QStringLiteral("gone.jpg")), format::kFifJpeg, {20, 20}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<modFreeImage::DecodeOptions> options =
+            FirstFrameOptions(full, c.path, c.format, c.box);
+        ASSERT_EQ(options.has_value(), c.expected);
+        if (options) {
+            EXPECT_TRUE(options->reducedOnly);
+            EXPECT_EQ(options->neededWidth, c.box.width());
+            EXPECT_EQ(options->neededHeight, c.box.height());
+        }
+    }
 }
 
 } // namespace
