@@ -107,7 +107,8 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
             Decoder().DecodeFile(PathToLocalName(path).toStdString(), DecodeOptionsFor(forceType)),
             usedFormat);
     } catch (const std::exception&) {
-        SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
+        SetLastError(modFreeImage::kErrUnknown,
+                     QString::fromLatin1(modFreeImage::DecodeErrorText(modFreeImage::kErrUnknown)),
                      modFreeImage::kFlagCritical);
         return false;
     }
@@ -135,7 +136,8 @@ bool PictureDocument::InstallDecoded(const QString& path, modFreeImage::DecodeRe
         Loaded(result.format, SourceHadAlpha(result), MetadataOf(result));
         return true;
     } catch (const std::exception&) {
-        SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
+        SetLastError(modFreeImage::kErrUnknown,
+                     QString::fromLatin1(modFreeImage::DecodeErrorText(modFreeImage::kErrUnknown)),
                      modFreeImage::kFlagCritical);
         return false;
     }
@@ -205,7 +207,7 @@ void PictureDocument::AwaitFullPicture() {
         } catch (const std::exception&) {
             full.emplace();
             full->errorCode = modFreeImage::kErrUnknown;
-            full->errorDescription = modFreeImage::kTextUnknown;
+            full->errorDescription = modFreeImage::DecodeErrorText(modFreeImage::kErrUnknown);
             full->errorFlag = modFreeImage::kFlagCritical;
         }
     }
@@ -230,8 +232,9 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
         SetLastError(problem == FileProblem::Missing || FolderExistsCheck(path)
                          ? kErrFileNotFound
                          : kErrInvalidPicture,
-                     problem == FileProblem::Missing ? QStringLiteral("File not found")
-                                                     : QString::fromUtf8(FileProblemText(problem)),
+                     problem == FileProblem::Missing
+                         ? QString::fromLatin1(DocumentErrorText(kErrFileNotFound))
+                         : QString::fromUtf8(FileProblemText(problem)),
                      16);
         return false;
     }
@@ -257,7 +260,7 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
         SetLastError(kErrInvalidPicture,
                      sandbox::DecodedUnsafely(result)
                          ? QString::fromStdString(result.errorDescription)
-                         : QStringLiteral("Invalid picture"),
+                         : QString::fromLatin1(DocumentErrorText(kErrInvalidPicture)),
                      16);
         return false;
     }

@@ -20,10 +20,6 @@ namespace sandbox {
 class DecoderProcess;
 }
 
-// Run-time error numbers of the system picture loader.
-inline constexpr int32_t kErrFileNotFound = 53;
-inline constexpr int32_t kErrInvalidPicture = 481;
-
 class PictureDocument {
 public:
     // The source picture (the committed picture); null when there is none. While a first frame

@@ -9,6 +9,7 @@
 // reason its decoder gave.
 
 #include "common/core/RegularFile.h"
+#include "picturebox/format/DecodeErrors.h"
 #include "picturebox/format/PixelBuffer.h"
 
 #include <cstddef>
@@ -17,15 +18,6 @@
 #include <string>
 
 namespace orv::modFreeImage {
-
-// Error codes, their texts and the message-box styles (LastErrorFlag) of a failed load.
-inline constexpr int32_t kErrFormatNotSupported = 101;
-inline constexpr int32_t kErrConvertBitmap = 170;
-inline constexpr int32_t kErrUnknown = 500;
-inline constexpr int32_t kFlagWarning = 48;
-inline constexpr int32_t kFlagCritical = 16;
-inline constexpr const char* kTextConvertBitmap = "Unable to convert bitmap to DIP section";
-inline constexpr const char* kTextUnknown = "Unknown error (FreeImage DLL meight be missing?)";
 
 // The default pixel limit: 500 megapixels (2 GB of 32-bit pixels).
 inline constexpr int64_t kDefaultMaxPixels = 500'000'000;

@@ -353,7 +353,8 @@ modFreeImage::DecodeResult DecoderProcess::DecodeFile(const std::string& path,
                                                       const std::atomic<bool>* abandoned) {
     const std::lock_guard lock(m_mutex);
     if (path.size() > kMaxMessage - sizeof(DecodeRequest)) {
-        return Failure(modFreeImage::kErrConvertBitmap, modFreeImage::kTextConvertBitmap,
+        return Failure(modFreeImage::kErrConvertBitmap,
+                       modFreeImage::DecodeErrorText(modFreeImage::kErrConvertBitmap),
                        modFreeImage::kFlagWarning);
     }
     // Opened here, without waiting on a pipe or device; the decoder only gets the descriptor.

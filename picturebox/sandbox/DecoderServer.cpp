@@ -131,7 +131,8 @@ bool ServeRequest(int channel, const std::vector<uint8_t>& message, std::vector<
     if (pixelsFd < 0) {
         reply.errorCode = modFreeImage::kErrConvertBitmap;
         reply.errorFlag = modFreeImage::kFlagWarning;
-        return SendReply(channel, reply, modFreeImage::kTextConvertBitmap);
+        return SendReply(channel, reply,
+                         modFreeImage::DecodeErrorText(modFreeImage::kErrConvertBitmap));
     }
     reply.inOfferedBlock = offered ? 1 : 0;
     reply.format = result.format;
