@@ -80,7 +80,7 @@ bool OrvPicture::SaveFreeImage(QString& StrFilePath, int32_t Quality, int32_t FI
         emit FileChange(CurrentFile());
     }
     if (!result.ok) {
-        m_document.SetLastError(result.errorCode, result.errorDescription, result.errorFlag);
+        m_document.SetLastError(result.error, result.errorFlag);
     }
     EndBusy();
     if (result.ok) {

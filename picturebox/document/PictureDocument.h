@@ -76,6 +76,7 @@ public:
     const QString& LastErrorDescription() const { return m_lastErrorDescription; }
     int32_t LastErrorFlag() const { return m_lastErrorFlag; }
     void SetLastError(int32_t code, const QString& description, int32_t flag);
+    void SetLastError(const ErrorValue& error, int32_t flag);
 
     // Options of the FreeImage load.
     bool FastLoad = false;

@@ -35,8 +35,8 @@ namespace {
 SaveResult Failure(int32_t code, const QString& description, int32_t flag, int32_t format) {
     SaveResult result;
     result.format = format;
-    result.errorCode = code;
-    result.errorDescription = description;
+    result.error.code = code;
+    result.error.description = description.toStdString();
     result.errorFlag = flag;
     return result;
 }

@@ -8,6 +8,7 @@
 // target. So a failed, full-disk or interrupted save leaves an existing file byte for byte as it
 // was; a replaced file keeps its permission bits and, where the saver may set it, its owner.
 
+#include "common/core/ErrorValue.h"
 #include "picturebox/document/DocumentErrors.h"
 #include "picturebox/document/Picture.h"
 
@@ -22,8 +23,7 @@ namespace orv {
 struct SaveResult {
     bool ok = false;
     int32_t format = -1; // the FreeImage format written (or that would have been)
-    int32_t errorCode = 0;
-    QString errorDescription;
+    ErrorValue error;
     int32_t errorFlag = 0;
 };
 

@@ -94,8 +94,8 @@ private:
 DecodeResult Failure(int32_t code, std::string description, int32_t flag) {
     SetLastMessage(description);
     DecodeResult result;
-    result.errorCode = code;
-    result.errorDescription = std::move(description);
+    result.error.code = code;
+    result.error.description = std::move(description);
     result.errorFlag = flag;
     return result;
 }

@@ -8,6 +8,7 @@
 // picture. A file that none reads fails with code 170 and a text naming the format and the
 // reason its decoder gave.
 
+#include "common/core/ErrorValue.h"
 #include "common/core/RegularFile.h"
 #include "picturebox/format/DecodeErrors.h"
 #include "picturebox/format/PixelBuffer.h"
@@ -58,8 +59,7 @@ struct DecodeOptions {
 };
 
 struct DecodeResult {
-    int32_t errorCode = 0; // 0 when the picture was decoded
-    std::string errorDescription;
+    ErrorValue error; // code 0 when the picture was decoded
     int32_t errorFlag = 0;
 
     // On success: the picture as top-down BGRX pixels, the FreeImage format it was decoded
@@ -86,7 +86,7 @@ struct DecodeResult {
     // Frames of an animation (format/FrameCount.h); 1 for a still picture.
     int32_t frameCount = 1;
 
-    bool Ok() const { return errorCode == 0; }
+    bool Ok() const { return error.Ok(); }
 };
 
 // Decodes the file at path (8-bit bytes as the file system takes them). When the content is

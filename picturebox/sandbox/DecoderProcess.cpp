@@ -87,8 +87,8 @@ bool IsDecoderError(int32_t code) {
 
 modFreeImage::DecodeResult Failure(int32_t code, std::string description, int32_t flag) {
     modFreeImage::DecodeResult result;
-    result.errorCode = code;
-    result.errorDescription = std::move(description);
+    result.error.code = code;
+    result.error.description = std::move(description);
     result.errorFlag = flag;
     return result;
 }
@@ -98,7 +98,7 @@ modFreeImage::DecodeResult Failure(int32_t code, std::string description, int32_
 bool DecodedUnsafely(const modFreeImage::DecodeResult& result) {
     for (const char* text :
          {kTextUnsafeCrash, kTextUnsafeTime, kTextUnsafeMemory, kTextUnsafeStart}) {
-        if (result.errorDescription == text) {
+        if (result.error.description == text) {
             return true;
         }
     }

@@ -121,10 +121,10 @@ bool ServeRequest(int channel, const std::vector<uint8_t>& message, std::vector<
             ? format::DecodeWithSystemReader(input.Data(), input.Size(), name, options)
             : modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     DecodeReply reply;
-    reply.errorCode = result.errorCode;
+    reply.errorCode = result.error.code;
     reply.errorFlag = result.errorFlag;
     if (!result.Ok()) {
-        return SendReply(channel, reply, result.errorDescription);
+        return SendReply(channel, reply, result.error.description);
     }
     bool offered = false;
     const int pixelsFd = SealedFdOfSharedBlock(result.pixels.Data(), offered);
