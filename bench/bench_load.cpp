@@ -55,7 +55,7 @@ void BM_DecodeFile(benchmark::State& state) {
     for (auto _ : state) {
         orv::modFreeImage::DecodeResult result = orv::modFreeImage::DecodeFile(path, options);
         if (!result.Ok()) {
-            state.SkipWithError(result.errorDescription.c_str());
+            state.SkipWithError(result.error.description.c_str());
             break;
         }
         benchmark::DoNotOptimize(result.pixels.Data());

@@ -2,19 +2,6 @@
 
 namespace orv::dispatch {
 
-const char* ErrorText(int32_t number) {
-    switch (number) {
-    case kErrPropertyReadOnly:
-        return "Property is read-only";
-    case kErrMemberNotFound:
-        return "Object doesn't support this property or method";
-    case kErrArgumentNotOptional:
-        return "Argument not optional";
-    default:
-        return "Application-defined or object-defined error";
-    }
-}
-
 void Raise(int32_t number, const char* source) {
     throw OrvError(number, ErrorText(number), source);
 }

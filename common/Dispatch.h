@@ -21,10 +21,6 @@
 
 namespace orv {
 
-inline constexpr int32_t kErrPropertyReadOnly = 383;
-inline constexpr int32_t kErrMemberNotFound = 438;
-inline constexpr int32_t kErrArgumentNotOptional = 449;
-
 // A method runs and may return a value; a function only computes one; a property is read and,
 // when it has a setter, assigned.
 enum class MemberKind { Method, Function, Property };
@@ -48,8 +44,6 @@ struct DispatchEvent {
 
 namespace dispatch {
 
-// The description of one of the dispatch error numbers above.
-const char* ErrorText(int32_t number);
 [[noreturn]] void Raise(int32_t number, const char* source);
 // Gives an error raised without a source the control's name, and raises it again.
 [[noreturn]] void RaiseFrom(const OrvError& error, const char* source);

@@ -284,7 +284,8 @@ BatchRunner::Outcome BatchRunner::ProcessFile(const QString& input, const QStrin
         saver.Save(document.Source(), output, quality, -1, &document.Metadata());
     if (!saved.ok) {
         outcome.code = kExitSave;
-        outcome.err += ErrorLine(output, saved.errorDescription, saved.errorCode);
+        outcome.err +=
+            ErrorLine(output, QString::fromStdString(saved.error.description), saved.error.code);
         return outcome;
     }
     if (m_options.time) {

@@ -9,18 +9,19 @@ namespace {
 constexpr char kSource[] = "OrvFileAcHandler.clsAcHandler";
 
 OrvError OutOfRange() {
-    return OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kSource);
+    return OrvError(kErrSubscriptOutOfRange, FileAssocErrorText(kErrSubscriptOutOfRange), kSource);
 }
 
 } // namespace
 
 bool clsAcHandler::Add(std::shared_ptr<clsFileType> clsType) {
     if (!clsType) {
-        throw OrvError(kErrObjectNotSet, "Object variable or With block variable not set", kSource);
+        throw OrvError(kErrObjectNotSet, FileAssocErrorText(kErrObjectNotSet), kSource);
     }
     for (const std::shared_ptr<clsFileType>& type : m_types) {
         if (type->Extension().toLower() == clsType->Extension().toLower()) {
-            throw OrvError(kErrDuplicateExtension, "Dublicate Extensions not allowed", kSource);
+            throw OrvError(kErrDuplicateExtension, FileAssocErrorText(kErrDuplicateExtension),
+                           kSource);
         }
     }
     m_types.push_back(std::move(clsType));

@@ -11,8 +11,6 @@
 
 namespace orv {
 
-inline constexpr int32_t kErrDuplicateExtension = 9000;
-
 class clsAcHandler {
 public:
     // Appends the file type; always false. OrvError 9000 "Dublicate Extensions not allowed" when

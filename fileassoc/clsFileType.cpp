@@ -27,14 +27,14 @@ bool SameText(const QString& a, const QString& b) {
 }
 
 OrvError OutOfRange() {
-    return OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kSource);
+    return OrvError(kErrSubscriptOutOfRange, FileAssocErrorText(kErrSubscriptOutOfRange), kSource);
 }
 
 } // namespace
 
 bool clsFileType::AddAction(std::shared_ptr<clsAction> action) {
     if (!action) {
-        throw OrvError(kErrObjectNotSet, "Object variable or With block variable not set", kSource);
+        throw OrvError(kErrObjectNotSet, FileAssocErrorText(kErrObjectNotSet), kSource);
     }
     m_actions.push_back(std::move(action));
     return false;

@@ -5,6 +5,7 @@
 // and removes the class. Actions are shared objects, so an action changed after AddAction is
 // registered as changed.
 
+#include "fileassoc/FileAssocErrors.h"
 #include "fileassoc/clsAction.h"
 
 #include <QString>
@@ -15,9 +16,6 @@
 namespace orv {
 
 class clsAcHandler;
-
-// Raised for a null object passed where one is required.
-inline constexpr int32_t kErrObjectNotSet = 91;
 
 class clsFileType {
 public:

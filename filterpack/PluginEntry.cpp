@@ -12,9 +12,6 @@
 namespace orv::filterpack {
 namespace {
 
-// Error number of Show when the picture handed in cannot be read or the result not handed out.
-constexpr int32_t kErrPluginFailed = 440;
-
 // The object's own part: the class, and the texts handed out (valid until the next call).
 struct Instance {
     clsMain main;

@@ -12,11 +12,6 @@
 #endif
 
 namespace orv::filterpack {
-namespace {
-
-constexpr int32_t kErrOutOfMemory = 7;
-
-} // namespace
 
 QString clsMain::Version() const {
     return QStringLiteral(ORV_FILTERPACK_VERSION);

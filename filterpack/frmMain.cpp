@@ -1,6 +1,7 @@
 #include "filterpack/frmMain.h"
 
 #include "common/OleColor.h"
+#include "common/core/ErrorCodes.h"
 #include "common/core/Rounding.h"
 #include "filterpack/FilterEffects.h"
 #include "filterpack/subComm.h"
@@ -19,7 +20,6 @@
 namespace orv::filterpack {
 namespace {
 
-constexpr int32_t kErrOutOfMemory = 7;
 // The dialog's size at opening in twips.
 constexpr double kWidthTwips = 7515;
 constexpr double kHeightTwips = 4380;

@@ -21,15 +21,12 @@ public:
 
     void ShowPrintDialog(const QStringList& files, QWidget* owner) override {
         if (!Available()) {
-            throw OrvError(kErrPrintingUnavailable,
-                           "Printing is not available: the print dialog needs a graphical "
-                           "session.",
+            throw OrvError(kErrPrintingUnavailable, PrintErrorText(kErrPrintingUnavailable),
                            "PrintService");
         }
         if (std::none_of(files.begin(), files.end(),
                          [](const QString& file) { return FileExistsCheck(file); })) {
-            throw OrvError(kErrNothingToPrint, "There is no picture file to print.",
-                           "PrintService");
+            throw OrvError(kErrNothingToPrint, PrintErrorText(kErrNothingToPrint), "PrintService");
         }
         frmPrint dialog(files, owner);
         dialog.exec();

@@ -4,6 +4,8 @@
 // copies, orientation and layout. Tests install a double with SetPrintService so that nothing
 // modal appears and the list handed over can be checked.
 
+#include "printing/PrintErrors.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,11 +13,6 @@
 class QWidget;
 
 namespace orv::printing {
-
-// Run-time error numbers of ShowPrintDialog: printing cannot work in this process, or the list
-// names no existing file.
-inline constexpr int32_t kErrPrintingUnavailable = 429;
-inline constexpr int32_t kErrNothingToPrint = 53;
 
 class PrintService {
 public:

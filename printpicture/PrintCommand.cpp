@@ -80,9 +80,7 @@ int RunPrintPicture(const PrintRequest& request, const QString& workingFolder) {
         if (!printing::PrintingAvailable()) {
             MsgBox(QString::fromLatin1(printing::kTextNotAvailable), kMbExclamation);
         } else {
-            MsgBox(DescriptionOf(error) + QStringLiteral("\r\nCode ") +
-                       QString::number(error.Number()),
-                   kMbCritical);
+            MsgBox(WithCode(DescriptionOf(error), error.Number()), kMbCritical);
         }
     }
     return 0;

@@ -7,7 +7,7 @@ namespace orv {
 namespace {
 
 [[noreturn]] void ThrowInvalidValue() {
-    throw OrvError(kErrInvalidValue, kInvalidValueText, "ScrollBar");
+    throw OrvError(kErrInvalidValue, ScrollBarErrorText(kErrInvalidValue), "ScrollBar");
 }
 
 } // namespace
@@ -37,7 +37,7 @@ bool ScrollBarModel::Push(int32_t step, bool inC) {
     // an overflow instead of wrapping.
     int64_t n = inC ? int64_t{m_value} + step : int64_t{m_value} - step;
     if (n < INT32_MIN || n > INT32_MAX) {
-        throw OrvError(kErrOverflow, "Overflow", "ScrollBar");
+        throw OrvError(kErrOverflow, ScrollBarErrorText(kErrOverflow), "ScrollBar");
     }
     if (inC && n > m_max) {
         n = m_max;

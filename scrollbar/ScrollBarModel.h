@@ -4,13 +4,12 @@
 // arithmetic that leaves the 32-bit range); the old value stays on every failure. The Change
 // notification goes to one handler, so the model stays free of toolkit types.
 
+#include "scrollbar/ScrollBarErrors.h"
+
 #include <cstdint>
 #include <functional>
 
 namespace orv {
-
-inline constexpr int32_t kErrInvalidValue = 800;
-inline constexpr const char* kInvalidValueText = "Invalid value!";
 
 class ScrollBarModel {
 public:

@@ -2,6 +2,7 @@
 // Copy To, Delete, Find target and Set As Wallpaper, and the File menu's opening check.
 
 #include "common/DialogService.h"
+#include "common/ErrorText.h"
 #include "common/Files.h"
 #include "common/Paths.h"
 #include "common/Process.h"
@@ -18,13 +19,6 @@
 #include <QMenu>
 
 namespace orv::viewer {
-
-namespace {
-
-// The error a delete refused by the file system reports (path or file access error).
-constexpr int32_t kErrPathFileAccess = 75;
-
-} // namespace
 
 void frmMain::RegisterFileCommands() {
     m_askSaveQuality = [](QWidget* owner, int32_t quality) {
@@ -51,10 +45,8 @@ void frmMain::RegisterFileCommands() {
 // Save and Save As
 
 void frmMain::ShowSaveError() {
-    MsgBox(QStringLiteral("Unable to save picture.\r\n") + m_picture->LastErrorDescription() +
-               QStringLiteral("\r\nCode ") + QString::number(m_picture->LastErrorCode()) +
-               QStringLiteral("\r\n\r\nFile may be corrupted ,have incorrect extension, be very "
-                              "large etc."),
+    MsgBox(PictureFailureMessage(QStringLiteral("save"), m_picture->LastErrorDescription(),
+                                 m_picture->LastErrorCode()),
            m_picture->LastErrorFlag());
 }
 
@@ -278,8 +270,8 @@ void frmMain::DeleteCur(bool Recycle) {
         // A file without its owner's write permission counts as read-only and is kept, as is
         // one that the folder does not let us remove.
         if (ReadOnlyCheck(path) || !RemoveFile(path)) {
-            MsgBox(QStringLiteral("File is Read Only, unable to delete!\r\nCode ") +
-                       QString::number(kErrPathFileAccess),
+            MsgBox(WithCode(QStringLiteral("File is Read Only, unable to delete!"),
+                            kErrPathFileAccess),
                    kMbCritical);
             return;
         }

@@ -35,8 +35,7 @@ bool frmMain::RunControlCall(const std::function<void()>& call) {
         call();
         return true;
     } catch (const OrvError& error) {
-        MsgBox(DescriptionOf(error) + QStringLiteral("\r\nCode ") + QString::number(error.Number()),
-               kMbCritical);
+        MsgBox(WithCode(DescriptionOf(error), error.Number()), kMbCritical);
     } catch (const std::exception& error) {
         MsgBox(QString::fromLocal8Bit(error.what()), kMbCritical);
     }

@@ -2,12 +2,14 @@
 // selected entry, stepping through the folder and the open dialog.
 
 #include "common/DialogService.h"
+#include "common/ErrorText.h"
 #include "common/Files.h"
 #include "common/Paths.h"
 #include "picturebox/control/OrvPicture.h"
 #include "picturebox/document/PictureLoad.h"
 #include "picturebox/document/PictureLoader.h"
 #include "viewer/FirstPicture.h"
+#include "viewer/ViewerErrors.h"
 #include "viewer/frmMain.h"
 
 #include <QLabel>
@@ -229,11 +231,9 @@ void frmMain::mnuOpen_Click() {
         }
         SetListFileIndex(false);
         PreloadNeighbours();
-    } else if (m_picture->LastErrorCode() != 32755) {
-        MsgBox(QStringLiteral("Unable to load picture.\r\n") + m_picture->LastErrorDescription() +
-                   QStringLiteral("\r\nCode ") + QString::number(m_picture->LastErrorCode()) +
-                   QStringLiteral("\r\n\r\nFile may be corrupted ,have incorrect extension, be "
-                                  "very large etc."),
+    } else if (m_picture->LastErrorCode() != kErrDialogCancelled) {
+        MsgBox(PictureFailureMessage(QStringLiteral("load"), m_picture->LastErrorDescription(),
+                                     m_picture->LastErrorCode()),
                m_picture->LastErrorFlag());
     }
     PictureLoaded(QString(), -1);

@@ -2,6 +2,7 @@
 
 #include "common/AppLayout.h"
 #include "common/DialogService.h"
+#include "common/ErrorText.h"
 #include "common/Files.h"
 #include "common/OleColor.h"
 #include "common/Paths.h"
@@ -102,8 +103,8 @@ bool frmMain::LoadIcons() {
             }
         }
         if (number != 0) {
-            MsgBox(QStringLiteral("Error loading graphics!\r\n[") + description +
-                       QStringLiteral("\r\nCode ") + QString::number(number) + QStringLiteral("]"),
+            MsgBox(QStringLiteral("Error loading graphics!\r\n[") + WithCode(description, number) +
+                       QStringLiteral("]"),
                    kMbCritical);
             return false;
         }

@@ -1,7 +1,11 @@
 #pragma once
-// The exception type for the run-time errors that members of this system raise: a number, a
-// description and the source that raised it. It never crosses a toolkit slot, an event handler
-// or the plug-in boundary; each caller turns it into the behaviour its member defines.
+// The exception type for the run-time errors that members of this system raise: it carries the
+// error value (a number, a description and the source that raised it). It never crosses a
+// toolkit slot, an event handler or the plug-in boundary; each caller turns it into the
+// behaviour its member defines.
+
+#include "common/core/ErrorCodes.h"
+#include "common/core/ErrorValue.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -10,25 +14,20 @@
 
 namespace orv {
 
-// Run-time error numbers shared by several components.
-inline constexpr int32_t kErrOverflow = 6;
-inline constexpr int32_t kErrSubscriptOutOfRange = 9;
-inline constexpr int32_t kErrInvalidProcedureCall = 5;
-
 class OrvError : public std::runtime_error {
 public:
     OrvError(int32_t number, std::string description, std::string source = {})
-        : std::runtime_error(description), m_number(number), m_description(std::move(description)),
-          m_source(std::move(source)) {}
+        : OrvError(ErrorValue{number, std::move(description), std::move(source)}) {}
+    explicit OrvError(ErrorValue value)
+        : std::runtime_error(value.description), m_value(std::move(value)) {}
 
-    int32_t Number() const noexcept { return m_number; }
-    const std::string& Description() const noexcept { return m_description; }
-    const std::string& Source() const noexcept { return m_source; }
+    int32_t Number() const noexcept { return m_value.code; }
+    const std::string& Description() const noexcept { return m_value.description; }
+    const std::string& Source() const noexcept { return m_value.source; }
+    const ErrorValue& Value() const noexcept { return m_value; }
 
 private:
-    int32_t m_number;
-    std::string m_description;
-    std::string m_source;
+    ErrorValue m_value;
 };
 
 } // namespace orv

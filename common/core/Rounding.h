@@ -25,7 +25,7 @@ inline int32_t RoundToInt(float v) { return static_cast<int32_t>(std::lrintf(v))
 inline int32_t CLng(double v) {
     const double r = RoundHalfEven(v);
     if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())) {
-        throw OrvError(kErrOverflow, "Overflow");
+        throw OrvError(kErrOverflow, ErrorText(kErrOverflow));
     }
     return static_cast<int32_t>(r);
 }
@@ -33,7 +33,7 @@ inline int32_t CLng(double v) {
 inline int16_t CInt(double v) {
     const double r = RoundHalfEven(v);
     if (!(r >= std::numeric_limits<int16_t>::min() && r <= std::numeric_limits<int16_t>::max())) {
-        throw OrvError(kErrOverflow, "Overflow");
+        throw OrvError(kErrOverflow, ErrorText(kErrOverflow));
     }
     return static_cast<int16_t>(r);
 }

@@ -172,7 +172,9 @@ bool OrvPicture::LoadOlePicture(QString& StrFilePath, QString InitDir, bool DoNo
     if (!PictureDocument::IsSystemLoaderExtension(LowerExtensionWithDot(StrFilePath))) {
         m_document.SetLastError(
             modFreeImage::kErrFormatNotSupported,
-            QStringLiteral("File format not supported (") +
+            QString::fromLatin1(
+                modFreeImage::DecodeErrorText(modFreeImage::kErrFormatNotSupported)) +
+                QStringLiteral(" (") +
                 QString::fromStdString(format::ExtensionForMessage(StrFilePath.toStdString())) +
                 QStringLiteral(")"),
             modFreeImage::kFlagWarning);

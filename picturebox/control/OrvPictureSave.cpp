@@ -35,7 +35,8 @@ bool OrvPicture::SavesAsCopy(int32_t format) const {
 bool OrvPicture::SaveFreeImage(QString& StrFilePath, int32_t Quality, int32_t FIFType,
                                bool UseNewFilename) {
     if (!m_document.HasPicture()) {
-        m_document.SetLastError(kErrNoPicture, QString::fromLatin1(kTextNoPicture),
+        m_document.SetLastError(kErrNoPicture,
+                                QString::fromLatin1(DocumentErrorText(kErrNoPicture)),
                                 modFreeImage::kFlagWarning);
         return false;
     }
@@ -79,7 +80,7 @@ bool OrvPicture::SaveFreeImage(QString& StrFilePath, int32_t Quality, int32_t FI
         emit FileChange(CurrentFile());
     }
     if (!result.ok) {
-        m_document.SetLastError(result.errorCode, result.errorDescription, result.errorFlag);
+        m_document.SetLastError(result.error, result.errorFlag);
     }
     EndBusy();
     if (result.ok) {

@@ -84,6 +84,10 @@ void PictureDocument::SetLastError(int32_t code, const QString& description, int
     m_lastErrorFlag = flag;
 }
 
+void PictureDocument::SetLastError(const ErrorValue& error, int32_t flag) {
+    SetLastError(error.code, QString::fromStdString(error.description), flag);
+}
+
 sandbox::DecoderProcess& PictureDocument::Decoder() const {
     return m_decoder != nullptr ? *m_decoder : sandbox::SharedDecoder();
 }
@@ -107,7 +111,8 @@ bool PictureDocument::LoadWithFreeImage(const QString& path, int32_t forceType,
             Decoder().DecodeFile(PathToLocalName(path).toStdString(), DecodeOptionsFor(forceType)),
             usedFormat);
     } catch (const std::exception&) {
-        SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
+        SetLastError(modFreeImage::kErrUnknown,
+                     QString::fromLatin1(modFreeImage::DecodeErrorText(modFreeImage::kErrUnknown)),
                      modFreeImage::kFlagCritical);
         return false;
     }
@@ -117,8 +122,7 @@ bool PictureDocument::InstallDecoded(const QString& path, modFreeImage::DecodeRe
                                      int32_t& usedFormat) {
     try {
         if (!result.Ok()) {
-            SetLastError(result.errorCode, QString::fromStdString(result.errorDescription),
-                         result.errorFlag);
+            SetLastError(result.error, result.errorFlag);
             return false;
         }
         m_firstFrame.reset();
@@ -135,7 +139,8 @@ bool PictureDocument::InstallDecoded(const QString& path, modFreeImage::DecodeRe
         Loaded(result.format, SourceHadAlpha(result), MetadataOf(result));
         return true;
     } catch (const std::exception&) {
-        SetLastError(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
+        SetLastError(modFreeImage::kErrUnknown,
+                     QString::fromLatin1(modFreeImage::DecodeErrorText(modFreeImage::kErrUnknown)),
                      modFreeImage::kFlagCritical);
         return false;
     }
@@ -145,8 +150,7 @@ bool PictureDocument::InstallFirstFrame(const QString& path, modFreeImage::Decod
                                         const modFreeImage::DecodeOptions& fullOptions,
                                         FullDecode waitForFull, int32_t& usedFormat) {
     if (!result.Ok()) {
-        SetLastError(result.errorCode, QString::fromStdString(result.errorDescription),
-                     result.errorFlag);
+        SetLastError(result.error, result.errorFlag);
         return false;
     }
     FirstFrame first;
@@ -174,7 +178,7 @@ void PictureDocument::InstallFullPicture(modFreeImage::DecodeResult full) {
     if (!full.Ok()) {
         // The file is no longer what its first frame came from: the picture is lost, as with a
         // decode that gives nothing usable.
-        SetLastError(full.errorCode, QString::fromStdString(full.errorDescription), full.errorFlag);
+        SetLastError(full.error, full.errorFlag);
         m_source = LoadErrorPicture();
         return;
     }
@@ -204,8 +208,8 @@ void PictureDocument::AwaitFullPicture() {
                                         m_firstFrame->fullOptions);
         } catch (const std::exception&) {
             full.emplace();
-            full->errorCode = modFreeImage::kErrUnknown;
-            full->errorDescription = modFreeImage::kTextUnknown;
+            full->error.code = modFreeImage::kErrUnknown;
+            full->error.description = modFreeImage::DecodeErrorText(modFreeImage::kErrUnknown);
             full->errorFlag = modFreeImage::kFlagCritical;
         }
     }
@@ -230,8 +234,9 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
         SetLastError(problem == FileProblem::Missing || FolderExistsCheck(path)
                          ? kErrFileNotFound
                          : kErrInvalidPicture,
-                     problem == FileProblem::Missing ? QStringLiteral("File not found")
-                                                     : QString::fromUtf8(FileProblemText(problem)),
+                     problem == FileProblem::Missing
+                         ? QString::fromLatin1(DocumentErrorText(kErrFileNotFound))
+                         : QString::fromUtf8(FileProblemText(problem)),
                      16);
         return false;
     }
@@ -251,13 +256,13 @@ bool PictureDocument::LoadWithSystemLoader(const QString& path) {
     try {
         result = Decoder().DecodeFile(PathToLocalName(path).toStdString(), options);
     } catch (const std::exception&) {
-        result.errorCode = modFreeImage::kErrUnknown;
+        result.error.code = modFreeImage::kErrUnknown;
     }
     if (!result.Ok()) {
         SetLastError(kErrInvalidPicture,
                      sandbox::DecodedUnsafely(result)
-                         ? QString::fromStdString(result.errorDescription)
-                         : QStringLiteral("Invalid picture"),
+                         ? QString::fromStdString(result.error.description)
+                         : QString::fromLatin1(DocumentErrorText(kErrInvalidPicture)),
                      16);
         return false;
     }

@@ -20,10 +20,6 @@ namespace sandbox {
 class DecoderProcess;
 }
 
-// Run-time error numbers of the system picture loader.
-inline constexpr int32_t kErrFileNotFound = 53;
-inline constexpr int32_t kErrInvalidPicture = 481;
-
 class PictureDocument {
 public:
     // The source picture (the committed picture); null when there is none. While a first frame
@@ -80,6 +76,7 @@ public:
     const QString& LastErrorDescription() const { return m_lastErrorDescription; }
     int32_t LastErrorFlag() const { return m_lastErrorFlag; }
     void SetLastError(int32_t code, const QString& description, int32_t flag);
+    void SetLastError(const ErrorValue& error, int32_t flag);
 
     // Options of the FreeImage load.
     bool FastLoad = false;

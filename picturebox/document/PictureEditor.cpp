@@ -19,11 +19,10 @@ namespace orv {
 
 namespace {
 
-constexpr int32_t kErrOutOfMemory = 7;
 constexpr const char* kControlSource = "OrvPictureBox.OrvPicture";
 
 [[noreturn]] void RaiseOutOfMemory() {
-    throw OrvError(kErrOutOfMemory, "Out of memory", kControlSource);
+    throw OrvError(kErrOutOfMemory, ErrorText(kErrOutOfMemory), kControlSource);
 }
 
 // A bottom-up DIB holding the picture (an RGB32 picture); empty for a null picture.
@@ -53,7 +52,7 @@ Picture NewPicture(int32_t width, int32_t height) {
 FilterArray2D::FilterArray2D(int32_t lower1, int32_t upper1, int32_t lower2, int32_t upper2)
     : m_lower1(lower1), m_upper1(upper1), m_lower2(lower2), m_upper2(upper2) {
     if (upper1 < lower1 || upper2 < lower2) {
-        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kControlSource);
+        throw OrvError(kErrSubscriptOutOfRange, ErrorText(kErrSubscriptOutOfRange), kControlSource);
     }
     const auto count1 = static_cast<size_t>(static_cast<int64_t>(upper1) - lower1 + 1);
     const auto count2 = static_cast<size_t>(static_cast<int64_t>(upper2) - lower2 + 1);
@@ -62,7 +61,7 @@ FilterArray2D::FilterArray2D(int32_t lower1, int32_t upper1, int32_t lower2, int
 
 size_t FilterArray2D::Offset(int32_t i, int32_t j) const {
     if (i < m_lower1 || i > m_upper1 || j < m_lower2 || j > m_upper2) {
-        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kControlSource);
+        throw OrvError(kErrSubscriptOutOfRange, ErrorText(kErrSubscriptOutOfRange), kControlSource);
     }
     const auto count2 = static_cast<size_t>(static_cast<int64_t>(m_upper2) - m_lower2 + 1);
     return static_cast<size_t>(static_cast<int64_t>(i) - m_lower1) * count2 +
@@ -189,7 +188,7 @@ void PictureEditor::AddCustomFilter(const FilterArray2D& Array2D) {
     // Every element must have a cell in the new kernel, checked before the kernel is re-created
     // so that a misshapen array leaves the previous kernel in place.
     if (Array2D.LBound(1) < -half || Array2D.LBound(2) < -half || Array2D.UBound(2) > half) {
-        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kControlSource);
+        throw OrvError(kErrSubscriptOutOfRange, ErrorText(kErrSubscriptOutOfRange), kControlSource);
     }
     m_engine.FilterArraySize(2 * half + 1);
     for (int32_t i = Array2D.LBound(1); i <= Array2D.UBound(1); ++i) {

@@ -22,6 +22,7 @@
 // Errors are raised as OrvError where the control's member raises them; the source picture is
 // then unchanged. Invert and Flip raise nothing.
 
+#include "picturebox/document/DocumentErrors.h"
 #include "picturebox/document/PictureDocument.h"
 #include "picturebox/imaging/Progress.h"
 #include "picturebox/imaging/cImageProcessDIB.h"
@@ -32,9 +33,6 @@
 #include <vector>
 
 namespace orv {
-
-// Error number of LoadPalette when the palette file cannot be loaded.
-inline constexpr int32_t kErrUnableToLoadPalette = 101;
 
 // A two-dimensional array of 16-bit integers with its own index bounds on each dimension, the
 // form in which AddCustomFilter takes a kernel: first index x (column offset), second index y

@@ -35,8 +35,8 @@ namespace {
 SaveResult Failure(int32_t code, const QString& description, int32_t flag, int32_t format) {
     SaveResult result;
     result.format = format;
-    result.errorCode = code;
-    result.errorDescription = description;
+    result.error.code = code;
+    result.error.description = description.toStdString();
     result.errorFlag = flag;
     return result;
 }
@@ -297,8 +297,9 @@ public:
         // included, as it is for a delete; the kernel's answer covers the others.
         if (m_exists && (!(m_existing.st_mode & S_IWUSR) ||
                          (::access(m_target.constData(), W_OK) != 0 && errno != ENOENT))) {
-            failure = Failure(kErrReadOnlyFile, QString::fromLatin1(kTextReadOnlyFile),
-                              modFreeImage::kFlagWarning, format);
+            failure =
+                Failure(kErrReadOnlyFile, QString::fromLatin1(DocumentErrorText(kErrReadOnlyFile)),
+                        modFreeImage::kFlagWarning, format);
             return false;
         }
         const int slash = m_target.lastIndexOf('/');
@@ -595,7 +596,7 @@ SaveResult Written(Replacement& replacement, bool encoderOk, int32_t format) {
     }
     if (!replacement.Commit()) {
         const QString reason = replacement.Error() == Replacement::kEncoderRefused
-                                   ? QString::fromLatin1(kTextSaveFailed)
+                                   ? QString::fromLatin1(DocumentErrorText(kErrSaveFailed))
                                    : SystemReason(replacement.Error());
         return Failure(kErrSaveFailed, reason, modFreeImage::kFlagCritical, format);
     }
@@ -622,7 +623,7 @@ int32_t PictureSaver::FormatFor(const QString& path, int32_t fifType) {
 SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32_t quality,
                               int32_t fifType, const PictureMetadata* metadata) const {
     if (picture.isNull()) {
-        return Failure(kErrNoPicture, QString::fromLatin1(kTextNoPicture),
+        return Failure(kErrNoPicture, QString::fromLatin1(DocumentErrorText(kErrNoPicture)),
                        modFreeImage::kFlagWarning, -1);
     }
     const int32_t format = FormatFor(path, fifType);
@@ -640,9 +641,10 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
             image = ImageForFormat(picture, format);
         }
         if (direct == format::DirectWriter::None && !image) {
-            return Failure(modFreeImage::kErrConvertBitmap,
-                           QString::fromLatin1(modFreeImage::kTextConvertBitmap),
-                           modFreeImage::kFlagWarning, format);
+            return Failure(
+                modFreeImage::kErrConvertBitmap,
+                QString::fromLatin1(modFreeImage::DecodeErrorText(modFreeImage::kErrConvertBitmap)),
+                modFreeImage::kFlagWarning, format);
         }
         if (image && metadata != nullptr) {
             AttachMetadata(image.get(), *metadata);
@@ -679,8 +681,10 @@ SaveResult PictureSaver::Save(const Picture& picture, const QString& path, int32
         }
         return Written(replacement, encoded, format);
     } catch (const std::exception&) {
-        return Failure(modFreeImage::kErrUnknown, QString::fromLatin1(modFreeImage::kTextUnknown),
-                       modFreeImage::kFlagCritical, format);
+        return Failure(
+            modFreeImage::kErrUnknown,
+            QString::fromLatin1(modFreeImage::DecodeErrorText(modFreeImage::kErrUnknown)),
+            modFreeImage::kFlagCritical, format);
     }
 }
 

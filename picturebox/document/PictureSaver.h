@@ -8,6 +8,8 @@
 // target. So a failed, full-disk or interrupted save leaves an existing file byte for byte as it
 // was; a replaced file keeps its permission bits and, where the saver may set it, its owner.
 
+#include "common/core/ErrorValue.h"
+#include "picturebox/document/DocumentErrors.h"
 #include "picturebox/document/Picture.h"
 
 #include <QByteArray>
@@ -18,20 +20,10 @@
 
 namespace orv {
 
-// Error numbers and texts of a save (the flag is the message-box icon a caller should use).
-inline constexpr int32_t kErrNoPicture = 400;
-inline constexpr int32_t kErrSaveFailed = 900;
-inline constexpr int32_t kErrReadOnlyFile = 75;
-inline constexpr const char* kTextNoPicture = "There is no picture to save";
-inline constexpr const char* kTextSaveFailed = "Unable to save picture, unknown error";
-inline constexpr const char* kTextReadOnlyFile = "File is Read Only";
-inline constexpr const char* kTextDiskFull = "Disk full";
-
 struct SaveResult {
     bool ok = false;
     int32_t format = -1; // the FreeImage format written (or that would have been)
-    int32_t errorCode = 0;
-    QString errorDescription;
+    ErrorValue error;
     int32_t errorFlag = 0;
 };
 

@@ -101,7 +101,7 @@ const Table& Records() {
 }
 
 [[noreturn]] void RaiseSubscriptOutOfRange() {
-    throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", "OrvPicture");
+    throw OrvError(kErrSubscriptOutOfRange, ErrorText(kErrSubscriptOutOfRange), "OrvPicture");
 }
 
 // "*.EXT;" for each extension of the record, in order.

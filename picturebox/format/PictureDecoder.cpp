@@ -94,14 +94,14 @@ private:
 DecodeResult Failure(int32_t code, std::string description, int32_t flag) {
     SetLastMessage(description);
     DecodeResult result;
-    result.errorCode = code;
-    result.errorDescription = std::move(description);
+    result.error.code = code;
+    result.error.description = std::move(description);
     result.errorFlag = flag;
     return result;
 }
 
 DecodeResult ConvertFailure() {
-    return Failure(kErrConvertBitmap, kTextConvertBitmap, kFlagWarning);
+    return Failure(kErrConvertBitmap, DecodeErrorText(kErrConvertBitmap), kFlagWarning);
 }
 
 DecodeResult TooLargeFailure(uint64_t width, uint64_t height, int64_t maxPixels) {
@@ -461,12 +461,14 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
         }
         if (formats.empty()) {
             return Failure(kErrFormatNotSupported,
-                           "File format not supported (" + format::ExtensionForMessage(name) + ")",
+                           std::string(DecodeErrorText(kErrFormatNotSupported)) + " (" +
+                               format::ExtensionForMessage(name) + ")",
                            kFlagWarning);
         }
         if (!source.Readable()) {
             return Failure(kErrConvertBitmap,
-                           std::string(kTextConvertBitmap) + " (" + FormatName(formats.back()) +
+                           std::string(DecodeErrorText(kErrConvertBitmap)) + " (" +
+                               FormatName(formats.back()) +
                                ": the file is empty or cannot be read)",
                            kFlagWarning);
         }
@@ -478,7 +480,7 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
             }
             return reduced.result ? Finish(reduced, source, options)
                                   : Failure(kErrConvertBitmap,
-                                            std::string(kTextConvertBitmap) +
+                                            std::string(DecodeErrorText(kErrConvertBitmap)) +
                                                 " (no reduced decode: " + reduced.reason + ")",
                                             kFlagWarning);
         }
@@ -503,13 +505,13 @@ DecodeResult Decode(Source& source, const std::string& name, const DecodeOptions
             }
         }
         return Failure(kErrConvertBitmap,
-                       std::string(kTextConvertBitmap) + " (" + FormatName(formats.back()) + ": " +
-                           reason + ")",
+                       std::string(DecodeErrorText(kErrConvertBitmap)) + " (" +
+                           FormatName(formats.back()) + ": " + reason + ")",
                        kFlagWarning);
     } catch (const std::bad_alloc&) {
         return ConvertFailure();
     } catch (...) {
-        return Failure(kErrUnknown, kTextUnknown, kFlagCritical);
+        return Failure(kErrUnknown, DecodeErrorText(kErrUnknown), kFlagCritical);
     }
 }
 

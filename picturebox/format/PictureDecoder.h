@@ -8,7 +8,9 @@
 // picture. A file that none reads fails with code 170 and a text naming the format and the
 // reason its decoder gave.
 
+#include "common/core/ErrorValue.h"
 #include "common/core/RegularFile.h"
+#include "picturebox/format/DecodeErrors.h"
 #include "picturebox/format/PixelBuffer.h"
 
 #include <cstddef>
@@ -17,15 +19,6 @@
 #include <string>
 
 namespace orv::modFreeImage {
-
-// Error codes, their texts and the message-box styles (LastErrorFlag) of a failed load.
-inline constexpr int32_t kErrFormatNotSupported = 101;
-inline constexpr int32_t kErrConvertBitmap = 170;
-inline constexpr int32_t kErrUnknown = 500;
-inline constexpr int32_t kFlagWarning = 48;
-inline constexpr int32_t kFlagCritical = 16;
-inline constexpr const char* kTextConvertBitmap = "Unable to convert bitmap to DIP section";
-inline constexpr const char* kTextUnknown = "Unknown error (FreeImage DLL meight be missing?)";
 
 // The default pixel limit: 500 megapixels (2 GB of 32-bit pixels).
 inline constexpr int64_t kDefaultMaxPixels = 500'000'000;
@@ -66,8 +59,7 @@ struct DecodeOptions {
 };
 
 struct DecodeResult {
-    int32_t errorCode = 0; // 0 when the picture was decoded
-    std::string errorDescription;
+    ErrorValue error; // code 0 when the picture was decoded
     int32_t errorFlag = 0;
 
     // On success: the picture as top-down BGRX pixels, the FreeImage format it was decoded
@@ -94,7 +86,7 @@ struct DecodeResult {
     // Frames of an animation (format/FrameCount.h); 1 for a still picture.
     int32_t frameCount = 1;
 
-    bool Ok() const { return errorCode == 0; }
+    bool Ok() const { return error.Ok(); }
 };
 
 // Decodes the file at path (8-bit bytes as the file system takes them). When the content is

@@ -76,8 +76,8 @@ modFreeImage::DecodeResult DecodeWithSystemReader(const uint8_t* data, size_t si
     ClearAroundFirstGifImage(image, data, size);
     const QImage plain = PlainImage(image, options.backColor);
     if (plain.isNull()) {
-        result.errorCode = modFreeImage::kErrConvertBitmap;
-        result.errorDescription = reader.errorString().toStdString();
+        result.error.code = modFreeImage::kErrConvertBitmap;
+        result.error.description = reader.errorString().toStdString();
         result.errorFlag = modFreeImage::kFlagWarning;
         return result;
     }

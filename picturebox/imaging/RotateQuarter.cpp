@@ -13,8 +13,6 @@ namespace {
 // cache while a tile is turned (64 x 64 x 4 bytes twice is 32 KB).
 constexpr int32_t kTile = 64;
 
-constexpr int32_t kErrOutOfMemory = 7;
-
 // Memory-level turn, in the views' own row order: dst(X, Y) = src(Y, H - 1 - X) when
 // fromLastRow, else dst(X, Y) = src(W - 1 - Y, X), for destination rows [rowBegin, rowEnd).
 // Each destination row of a tile is written left to right while its source pixels are read
@@ -82,7 +80,7 @@ std::unique_ptr<cDIBSection> RotateQuarter(const cDIBSection& src, bool clockWis
         return out;
     }
     if (!out->Create(src.Height(), src.Width())) {
-        throw OrvError(kErrOutOfMemory, "Out of memory");
+        throw OrvError(kErrOutOfMemory, ErrorText(kErrOutOfMemory));
     }
     RotateQuarter(Bgr24ConstView(src.View()), out->View(), clockWise);
     return out;

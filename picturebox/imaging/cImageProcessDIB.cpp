@@ -197,7 +197,8 @@ void cImageProcessDIB::FilterArraySize(int32_t lSize) {
 
 int32_t& cImageProcessDIB::Cell(int32_t x, int32_t y) {
     if (m_size == 0 || x < -m_half || x > m_half || y < -m_half || y > m_half) {
-        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kImageProcessSource);
+        throw OrvError(kErrSubscriptOutOfRange, ErrorText(kErrSubscriptOutOfRange),
+                       kImageProcessSource);
     }
     return m_kernel[static_cast<size_t>((x + m_half) * m_size + (y + m_half))];
 }
@@ -212,7 +213,8 @@ void cImageProcessDIB::FilterValue(int32_t x, int32_t y, int32_t lValue) {
 
 void cImageProcessDIB::RequireKernel() const {
     if (m_size == 0) {
-        throw OrvError(kErrSubscriptOutOfRange, "Subscript out of range", kImageProcessSource);
+        throw OrvError(kErrSubscriptOutOfRange, ErrorText(kErrSubscriptOutOfRange),
+                       kImageProcessSource);
     }
 }
 

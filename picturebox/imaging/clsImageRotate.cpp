@@ -8,11 +8,6 @@
 #include <cstring>
 
 namespace orv {
-namespace {
-
-constexpr int32_t kErrOutOfMemory = 7;
-
-} // namespace
 
 void clsImageRotate::RotateBitmap(std::unique_ptr<cDIBSection>& hBitmapDC, int32_t& lWidth,
                                   int32_t& lHeight, int32_t& lRadians) const {
@@ -37,7 +32,7 @@ void clsImageRotate::RotateBitmap(std::unique_ptr<cDIBSection>& hBitmapDC, int32
     auto out = std::make_unique<cDIBSection>();
     if (newWidth > INT32_MAX || newHeight > INT32_MAX ||
         !out->Create(static_cast<int32_t>(newWidth), static_cast<int32_t>(newHeight))) {
-        throw OrvError(kErrOutOfMemory, "Out of memory", "OrvPictureBox.clsImageRotate");
+        throw OrvError(kErrOutOfMemory, ErrorText(kErrOutOfMemory), "OrvPictureBox.clsImageRotate");
     }
     // Both pictures are addressed top-down as device contexts are; the DIB rows are bottom-up.
     const imaging::Bgr24ConstView from = hBitmapDC->View();

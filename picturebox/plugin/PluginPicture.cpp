@@ -15,8 +15,6 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixel buffers assume a little-en
 namespace orv::plugin {
 namespace {
 
-constexpr int32_t kErrOutOfMemory = 7;
-
 void DeleteOwnedPicture(OrvPixelBuffer* buffer) {
     delete static_cast<QImage*>(buffer->owner);
     buffer->owner = nullptr;
@@ -76,18 +74,18 @@ Picture PictureFromBuffer(const OrvPixelBuffer& buffer, uint32_t abiVersion) {
         (hasLength && static_cast<uint64_t>(buffer.stride) * (buffer.height - 1) +
                               static_cast<uint64_t>(rowBytes) >
                           buffer.length)) {
-        throw OrvError(kErrInvalidPicture, "Invalid picture");
+        throw OrvError(kErrInvalidPicture, ErrorText(kErrInvalidPicture));
     }
     QImage picture(buffer.width, buffer.height, QImage::Format_RGB32);
     if (picture.isNull()) {
-        throw OrvError(kErrOutOfMemory, "Out of memory");
+        throw OrvError(kErrOutOfMemory, ErrorText(kErrOutOfMemory));
     }
     for (int32_t y = 0; y < buffer.height; ++y) {
         const uint8_t* source = buffer.data + int64_t{y} * buffer.stride;
         auto* target = reinterpret_cast<uint32_t*>(picture.scanLine(y));
         if (!hasLength) {
             if (!CopyIfReadable(target, source, static_cast<size_t>(rowBytes))) {
-                throw OrvError(kErrInvalidPicture, "Invalid picture");
+                throw OrvError(kErrInvalidPicture, ErrorText(kErrInvalidPicture));
             }
         } else {
             std::memcpy(target, source, static_cast<size_t>(rowBytes));

@@ -87,8 +87,8 @@ bool IsDecoderError(int32_t code) {
 
 modFreeImage::DecodeResult Failure(int32_t code, std::string description, int32_t flag) {
     modFreeImage::DecodeResult result;
-    result.errorCode = code;
-    result.errorDescription = std::move(description);
+    result.error.code = code;
+    result.error.description = std::move(description);
     result.errorFlag = flag;
     return result;
 }
@@ -98,7 +98,7 @@ modFreeImage::DecodeResult Failure(int32_t code, std::string description, int32_
 bool DecodedUnsafely(const modFreeImage::DecodeResult& result) {
     for (const char* text :
          {kTextUnsafeCrash, kTextUnsafeTime, kTextUnsafeMemory, kTextUnsafeStart}) {
-        if (result.errorDescription == text) {
+        if (result.error.description == text) {
             return true;
         }
     }
@@ -353,7 +353,8 @@ modFreeImage::DecodeResult DecoderProcess::DecodeFile(const std::string& path,
                                                       const std::atomic<bool>* abandoned) {
     const std::lock_guard lock(m_mutex);
     if (path.size() > kMaxMessage - sizeof(DecodeRequest)) {
-        return Failure(modFreeImage::kErrConvertBitmap, modFreeImage::kTextConvertBitmap,
+        return Failure(modFreeImage::kErrConvertBitmap,
+                       modFreeImage::DecodeErrorText(modFreeImage::kErrConvertBitmap),
                        modFreeImage::kFlagWarning);
     }
     // Opened here, without waiting on a pipe or device; the decoder only gets the descriptor.

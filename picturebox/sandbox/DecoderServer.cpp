@@ -132,10 +132,10 @@ bool ServeRequest(int channel, const std::vector<uint8_t>& message, std::vector<
             ? format::DecodeWithSystemReader(input.Data(), input.Size(), name, options)
             : modFreeImage::DecodeMemory(input.Data(), input.Size(), name, options);
     DecodeReply reply;
-    reply.errorCode = result.errorCode;
+    reply.errorCode = result.error.code;
     reply.errorFlag = result.errorFlag;
     if (!result.Ok()) {
-        return SendReply(channel, reply, result.errorDescription);
+        return SendReply(channel, reply, result.error.description);
     }
     bool offered = false;
     const int pixelsFd =
@@ -143,7 +143,8 @@ bool ServeRequest(int channel, const std::vector<uint8_t>& message, std::vector<
     if (pixelsFd < 0) {
         reply.errorCode = modFreeImage::kErrConvertBitmap;
         reply.errorFlag = modFreeImage::kFlagWarning;
-        return SendReply(channel, reply, modFreeImage::kTextConvertBitmap);
+        return SendReply(channel, reply,
+                         modFreeImage::DecodeErrorText(modFreeImage::kErrConvertBitmap));
     }
     reply.inOfferedBlock = offered ? 1 : 0;
     reply.format = result.format;

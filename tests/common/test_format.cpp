@@ -1,7 +1,8 @@
-// Byte sizes, durations, flag texts and path shortening.
+// Byte sizes, durations, flag texts, path shortening and the texts of error messages.
 
 #include "common/BoolText.h"
 #include "common/CompactPath.h"
+#include "common/ErrorText.h"
 #include "common/Format.h"
 
 #include <QFont>
@@ -155,6 +156,32 @@ TEST_F(CompactPathTest, FolderPathKeepsItsLastFolder) {
     const QString folder = QStringLiteral("/home/user/pictures/2024/");
     EXPECT_EQ(CompactPath(folder, Width("/home/.../2024/"), m_metrics),
               QStringLiteral("/home/.../2024/"));
+}
+
+TEST(ErrorMessageTest, CodeLineAndPictureFailure) {
+    EXPECT_EQ(WithCode(QStringLiteral("Out of memory"), 7),
+              QStringLiteral("Out of memory\r\nCode 7"));
+    EXPECT_EQ(WithCode(QString(), -2147023170), QStringLiteral("\r\nCode -2147023170"));
+
+    const QString hint = QStringLiteral(
+        "\r\n\r\nFile may be corrupted ,have incorrect extension, be very large etc.");
+    const struct {
+        const char* action;
+        const char* description;
+        int32_t code;
+        const char* expected;
+    } cases[] = {
+        {"load", "File format not supported (xyz)", 101,
+         "Unable to load picture.\r\nFile format not supported (xyz)\r\nCode 101"},
+        {"save", "Disk full", 900, "Unable to save picture.\r\nDisk full\r\nCode 900"},
+        {"load", "", 0, "Unable to load picture.\r\n\r\nCode 0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureFailureMessage(QString::fromUtf8(c.action),
+                                        QString::fromUtf8(c.description), c.code),
+                  QString::fromUtf8(c.expected) + hint)
+            << c.expected;
+    }
 }
 
 } // namespace

@@ -96,8 +96,8 @@ TEST_F(LoaderTest, MisbehavingDecodeReportsItsErrorWhenItComes) {
         loader->Load(path, {});
         ASSERT_TRUE(WaitForDelivery());
         EXPECT_EQ(delivered.back(), path);
-        EXPECT_EQ(results.back().errorCode, 170);
-        EXPECT_EQ(results.back().errorDescription, test.text);
+        EXPECT_EQ(results.back().error.code, 170);
+        EXPECT_EQ(results.back().error.description, test.text);
     }
 }
 
@@ -176,7 +176,7 @@ TEST(PreloadCache, KeepsWithinTheBudgetAndOnlyWhatIsAskedFor) {
     EXPECT_FALSE(cache.Put(b, decoded(10))); // beyond the budget
     EXPECT_FALSE(cache.Contains(b));
     modFreeImage::DecodeResult failed;
-    failed.errorCode = 1;
+    failed.error.code = 1;
     EXPECT_FALSE(cache.Put(b, std::move(failed)));
     cache.KeepOnly({b});
     EXPECT_EQ(cache.Used(), 0u);

@@ -148,7 +148,7 @@ TEST(PictureWriters, EachWriterWritesFreeImagesFileAndImageMagickReadsThePixels)
                 }
                 const QString path = dir.filePath(QString::fromLatin1(c.name));
                 const SaveResult saved = PictureSaver().Save(picture, path, c.flags, -1, &metadata);
-                ASSERT_TRUE(saved.ok) << saved.errorDescription.toStdString();
+                ASSERT_TRUE(saved.ok) << saved.error.description;
                 const QByteArray freeImage =
                     FreeImageFile(picture, c.format, c.flags, metadata, path);
                 if (c.format == FIF_TIFF && withMetadata) {

@@ -85,7 +85,7 @@ TEST_F(Animation, TheFirstFrameIsShownAndTheFramesAreCounted) {
         DecodeOptions options;
         options.forceType = format::FifFromExtension(file);
         const DecodeResult result = DecodeFile(file, options);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.frameCount, c.frames);
         ASSERT_EQ(result.pixels.Width(), 30);
         ASSERT_EQ(result.pixels.Height(), 20);
@@ -119,7 +119,7 @@ TEST_F(Animation, AGifsFirstFrameIsComposedOnItsLogicalScreen) {
         format::DecodeWithSystemReader(bytes.data(), bytes.size(), gif, options);
     for (const DecodeResult* result : {&chain, &system}) {
         SCOPED_TRACE(result == &chain ? "chain" : "system loader");
-        ASSERT_TRUE(result->Ok()) << result->errorDescription;
+        ASSERT_TRUE(result->Ok()) << result->error.description;
         EXPECT_EQ(result->frameCount, 2);
         ASSERT_EQ(result->pixels.Width(), 30);
         ASSERT_EQ(result->pixels.Height(), 20);

@@ -81,7 +81,7 @@ TEST(ColourProfile, EmbeddedProfilesAreConvertedToSrgb) {
         ASSERT_TRUE(RunTool({"convert", file(c.file), "-profile", file("srgb.icc"), reference}));
 
         const DecodeResult result = DecodeFile(file(c.file), {});
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         const DecodeResult expected = DecodeFile(reference, {});
         ASSERT_TRUE(expected.Ok());
         EXPECT_GE(fixtures::Psnr(result.pixels, expected.pixels), c.minimumPsnr);
@@ -101,7 +101,7 @@ TEST(ColourProfile, CmykJpeg) {
     ASSERT_TRUE(RunTool({"convert", file("cmyk.jpg"), "-colorspace", "sRGB", "-type", "TrueColor",
                          file("rgb.png")}));
     const DecodeResult result = DecodeFile(file("cmyk.jpg"), {});
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     const DecodeResult expected = DecodeFile(file("rgb.png"), {});
     ASSERT_TRUE(expected.Ok());
     EXPECT_GE(fixtures::Psnr(result.pixels, expected.pixels), 35.0);
@@ -158,7 +158,7 @@ TEST(ColourProfile, CmykThroughItsProfile) {
                                  "-type", "TrueColor", reference}));
         }
         const DecodeResult result = DecodeFile(file(c.name), {});
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_TRUE(result.icc.empty());
         const DecodeResult expected = DecodeFile(reference, {});
         ASSERT_TRUE(expected.Ok());

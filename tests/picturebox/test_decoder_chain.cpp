@@ -75,7 +75,7 @@ TEST_F(DecoderChain, NewerBitmapHeadersOpenThroughTheNextDecoder) {
         FreeImage_Unload(freeImage);
 
         const DecodeResult result = Decode(bmp, format::kFifBmp);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, FIF_BMP);
         const DecodeResult reference = Decode(png);
         ASSERT_TRUE(reference.Ok());
@@ -105,7 +105,7 @@ TEST_F(DecoderChain, ContentDecidesWhenTheForcedFormatRefuses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " forced " + std::to_string(c.forced));
         const DecodeResult result = Decode(File(c.file), c.forced);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, c.decodedAs);
         EXPECT_EQ(result.pixels.Width(), 30);
         EXPECT_EQ(result.pixels.Height(), 20);
@@ -128,7 +128,7 @@ TEST_F(DecoderChain, PlainTextBitmaps) {
         std::fputs(text, file);
         std::fclose(file);
         const DecodeResult result = Decode(path);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         ASSERT_EQ(result.pixels.Width(), 3);
         ASSERT_EQ(result.pixels.Height(), 2);
         // 1 is black, 0 white.
@@ -165,7 +165,7 @@ TEST_F(DecoderChain, PamLayouts) {
         const std::string png = File(std::string(name) + ".png");
         ASSERT_TRUE(RunTool({"convert", pam, "-depth", "8", png}));
         const DecodeResult result = Decode(pam);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, format::kFifPam);
         const DecodeResult expected = Decode(png);
         ASSERT_TRUE(expected.Ok());
@@ -183,7 +183,7 @@ TEST_F(DecoderChain, PamLayouts) {
     std::fputs("P7\nWIDTH 100\nHEIGHT 100\nDEPTH 3\nMAXVAL 255\nENDHDR\nabc", file);
     std::fclose(file);
     const DecodeResult truncated = Decode(cut);
-    EXPECT_EQ(truncated.errorDescription,
+    EXPECT_EQ(truncated.error.description,
               "Unable to convert bitmap to DIP section (PAM: the file ends too early)");
 }
 
@@ -210,7 +210,7 @@ TEST_F(DecoderChain, SgiLayouts) {
         const std::string png = File(std::string(name) + ".png");
         ASSERT_TRUE(RunTool({"convert", sgi, "-depth", "8", png}));
         const DecodeResult result = Decode(sgi);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, FIF_SGI);
         const DecodeResult expected = Decode(png);
         ASSERT_TRUE(expected.Ok());
@@ -235,8 +235,8 @@ TEST_F(DecoderChain, SgiLayouts) {
     std::fclose(out);
     const DecodeResult truncated = Decode(cut);
     EXPECT_FALSE(truncated.Ok());
-    EXPECT_NE(truncated.errorDescription.find("SGI"), std::string::npos)
-        << truncated.errorDescription;
+    EXPECT_NE(truncated.error.description.find("SGI"), std::string::npos)
+        << truncated.error.description;
 }
 
 // A file that no decoder reads names its format and the reason, never an empty text.
@@ -257,12 +257,12 @@ TEST_F(DecoderChain, FailuresNameTheFormatAndTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const DecodeResult result = Decode(c.file);
-        EXPECT_EQ(result.errorCode, 170);
+        EXPECT_EQ(result.error.code, 170);
         const std::string prefix =
             std::string("Unable to convert bitmap to DIP section (") + c.format + ": ";
-        EXPECT_TRUE(result.errorDescription.starts_with(prefix)) << result.errorDescription;
-        EXPECT_TRUE(result.errorDescription.ends_with(")")) << result.errorDescription;
-        EXPECT_GT(result.errorDescription.size(), prefix.size() + 1);
+        EXPECT_TRUE(result.error.description.starts_with(prefix)) << result.error.description;
+        EXPECT_TRUE(result.error.description.ends_with(")")) << result.error.description;
+        EXPECT_GT(result.error.description.size(), prefix.size() + 1);
     }
 }
 
@@ -351,7 +351,7 @@ TEST_F(DecoderChain, CodecFormatsDecodeToTheirPixels) {
         };
         ASSERT_TRUE(RunTool(substitute(c.encode)));
         const DecodeResult result = Decode(encoded);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, c.format);
         ASSERT_EQ(result.pixels.Width(), 97);
         ASSERT_EQ(result.pixels.Height(), 61);
@@ -369,7 +369,7 @@ TEST_F(DecoderChain, CodecFormatsDecodeToTheirPixels) {
         const std::string misnamed = File(std::string(c.file) + ".jpg");
         ASSERT_TRUE(RunTool({"cp", encoded, misnamed}));
         const DecodeResult byContent = Decode(misnamed, FIF_JPEG);
-        ASSERT_TRUE(byContent.Ok()) << byContent.errorDescription;
+        ASSERT_TRUE(byContent.Ok()) << byContent.error.description;
         EXPECT_EQ(byContent.format, c.format);
     }
 }
@@ -387,11 +387,11 @@ TEST_F(DecoderChain, DamagedCodecFilesNameTheirLibrarysReason) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(RunTool({"truncate", "-s", "40", File(file)}));
         const DecodeResult result = Decode(File(file));
-        EXPECT_EQ(result.errorCode, 170);
+        EXPECT_EQ(result.error.code, 170);
         const std::string prefix =
             std::string("Unable to convert bitmap to DIP section (") + name + ": ";
-        EXPECT_TRUE(result.errorDescription.starts_with(prefix)) << result.errorDescription;
-        EXPECT_GT(result.errorDescription.size(), prefix.size() + 1);
+        EXPECT_TRUE(result.error.description.starts_with(prefix)) << result.error.description;
+        EXPECT_GT(result.error.description.size(), prefix.size() + 1);
     }
 }
 
@@ -409,7 +409,7 @@ TEST_F(DecoderChain, ACutOffPngShowsTheRowsBeforeTheCut) {
     const DecodeResult full = Decode(whole, FIF_PNG);
     ASSERT_TRUE(full.Ok());
     const DecodeResult part = Decode(cut, FIF_PNG);
-    ASSERT_TRUE(part.Ok()) << part.errorDescription;
+    ASSERT_TRUE(part.Ok()) << part.error.description;
     EXPECT_EQ(part.format, FIF_PNG);
     ASSERT_EQ(part.pixels.Width(), 60);
     ASSERT_EQ(part.pixels.Height(), 40);

@@ -77,7 +77,7 @@ TEST(FreeImageFormats, EachOpensAFileOfAnIndependentEncoderWithItsPixels) {
                              "PNG24:" + trusted}));
 
         const DecodeResult result = DecodeAsTheViewer(file);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, c.format);
         const DecodeResult reference = DecodeFile(trusted, {});
         ASSERT_TRUE(reference.Ok());
@@ -113,7 +113,7 @@ TEST(FreeImageFormats, HighDynamicRangePicturesOpenUpright) {
         const std::string file = folder.File(name);
         ASSERT_TRUE(RunTool({"convert", source, file}));
         const DecodeResult result = DecodeAsTheViewer(file);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, fif);
         ASSERT_EQ(result.pixels.Width(), 20);
         ASSERT_EQ(result.pixels.Height(), 16);
@@ -145,7 +145,7 @@ TEST(FreeImageFormats, TiffWithAssociatedAlphaIsComposedLikeStraightAlpha) {
             ASSERT_TRUE(RunTool({"convert", source, "-depth", depth, "-define",
                                  std::string("tiff:alpha=") + kinds[i], file}));
             results[i] = DecodeFile(file, options);
-            ASSERT_TRUE(results[i].Ok()) << results[i].errorDescription;
+            ASSERT_TRUE(results[i].Ok()) << results[i].error.description;
         }
         EXPECT_GE(fixtures::Psnr(results[0].pixels, results[1].pixels), 45.0);
     }
@@ -181,7 +181,7 @@ TEST(FreeImageFormats, FloatTiffsShowTheirValues) {
                                  " -define quantum:format=floating-point -compress none '" + file +
                                  "' 2>/dev/null; test -s '" + file + "'"}));
         const DecodeResult result = DecodeAsTheViewer(file);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         const DecodeResult reference = DecodeFile(c.from, {});
         ASSERT_TRUE(reference.Ok());
         EXPECT_GE(fixtures::Psnr(result.pixels, reference.pixels), 45.0);
@@ -207,7 +207,7 @@ TEST(FreeImageFormats, ExrTransparencyShowsTheBackground) {
     options.forceType = FIF_EXR;
     options.backColor = 0x00336699;
     const DecodeResult result = DecodeFile(file, options);
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     for (int32_t y = 0; y < 4; ++y) {
         const uint8_t* row = result.pixels.Row(y);
         EXPECT_EQ(row[0], 0x33);

@@ -144,7 +144,7 @@ TEST_F(JpegDecoder, SamePixelsAsFreeImage) {
             const FreeImageDecode expected = DecodeWithFreeImage(bytes, flags);
             ASSERT_FALSE(expected.pixels.Empty());
             const DecodeResult result = DecodeJpeg(bytes, flags);
-            ASSERT_TRUE(result.Ok()) << result.errorDescription;
+            ASSERT_TRUE(result.Ok()) << result.error.description;
             EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels))
                 << "largest difference " << MaxDifference(result.pixels, expected.pixels);
             EXPECT_EQ(result.sourceBitsPerPixel, expected.bitsPerPixel);
@@ -168,7 +168,7 @@ TEST_F(JpegDecoder, DamagedFiles) {
         bytes.resize(bytes.size() * 2 / 3);
         const FreeImageDecode expected = DecodeWithFreeImage(bytes, JPEG_ACCURATE);
         const DecodeResult result = DecodeJpeg(bytes);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels));
         EXPECT_EQ(modFreeImage::LastMessage(), expected.message);
         EXPECT_EQ(modFreeImage::LastMessage(), "Premature end of JPEG file");
@@ -195,8 +195,8 @@ TEST_F(JpegDecoder, DamagedFiles) {
             // The JPEG decoder's refusal leaves the file to FreeImage, which refused it too,
             // and the message is the one FreeImage's refusal gave.
             EXPECT_TRUE(freeImage.pixels.Empty());
-            EXPECT_EQ(result.errorCode, 170);
-            EXPECT_EQ(result.errorDescription,
+            EXPECT_EQ(result.error.code, 170);
+            EXPECT_EQ(result.error.description,
                       "Unable to convert bitmap to DIP section (JPEG: " + freeImage.latest + ")");
         }
     }
@@ -213,7 +213,7 @@ TEST_F(JpegDecoder, CmykAsImageMagickConvertsIt) {
     const DecodeResult expected = DecodeFile(File("cmyk-by-imagemagick.ppm"), {});
     ASSERT_TRUE(expected.Ok());
     const DecodeResult result = DecodeFile(File("cmyk.jpg"), {});
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels))
         << "largest difference " << MaxDifference(result.pixels, expected.pixels);
     EXPECT_EQ(result.sourceBitsPerPixel, 24);
@@ -281,7 +281,7 @@ TEST_F(JpegDecoder, SameMetadataAsFreeImage) {
         const FreeImageDecode expected = DecodeWithFreeImage(bytes, JPEG_ACCURATE);
         ASSERT_FALSE(expected.pixels.Empty());
         const DecodeResult result = DecodeJpeg(bytes);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.exif, expected.metadata.exif);
         EXPECT_EQ(result.xmp, expected.metadata.xmp);
         EXPECT_EQ(result.comment, expected.metadata.comment);
@@ -333,7 +333,7 @@ TEST_F(JpegDecoder, ScaledDecode) {
         options.neededWidth = c.neededWidth;
         options.neededHeight = c.neededHeight;
         const DecodeResult result = DecodeFile(File(c.file), options);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.scaleDenominator, c.scale);
         EXPECT_EQ(result.pixels.Width(), c.width);
         EXPECT_EQ(result.pixels.Height(), c.height);
@@ -362,7 +362,7 @@ TEST_F(JpegDecoder, ScaledDecode) {
     // A reduced decode or none: refused for a JPEG the box needs whole and for other formats.
     options.reducedOnly = true;
     const DecodeResult reduced = DecodeFile(File("plain.jpg"), options);
-    ASSERT_TRUE(reduced.Ok()) << reduced.errorDescription;
+    ASSERT_TRUE(reduced.Ok()) << reduced.error.description;
     EXPECT_EQ(reduced.scaleDenominator, 8);
     EXPECT_FALSE(DecodeFile(File("source.png"), options).Ok());
     options.neededWidth = 300;
@@ -398,7 +398,7 @@ TEST_F(JpegDecoder, OrientationFlags) {
         options.jpegFlags = c.flags;
         options.applyOrientation = c.applyOrientation;
         const DecodeResult result = DecodeFile(File("turned.jpg"), options);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.pixels.Width(), c.turned ? 45 : 67);
         EXPECT_EQ(result.fullWidth, result.pixels.Width());
     }

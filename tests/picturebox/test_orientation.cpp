@@ -140,7 +140,7 @@ TEST_F(OrientationFiles, EveryContainerIsTurnedUpright) {
             const std::string tagged =
                 File("o" + std::to_string(orientation) + "." + container.extension);
             const DecodeResult result = DecodeFile(tagged, {});
-            ASSERT_TRUE(result.Ok()) << result.errorDescription;
+            ASSERT_TRUE(result.Ok()) << result.error.description;
             EXPECT_EQ(result.format, container.format);
             if (container.lossless) {
                 const DecodeResult expected = DecodeFile(sourceReferences[orientation - 1], {});
@@ -215,13 +215,13 @@ TEST_F(OrientationFiles, ContainerTransformsOfHeifAndJpegXl) {
     for (const char* file : {"portrait.heic", "portrait.jxl"}) {
         SCOPED_TRACE(file);
         const DecodeResult upright = DecodeFile(File(file), {});
-        ASSERT_TRUE(upright.Ok()) << upright.errorDescription;
+        ASSERT_TRUE(upright.Ok()) << upright.error.description;
         EXPECT_EQ(upright.pixels.Width(), 24);
         EXPECT_EQ(upright.pixels.Height(), 40);
         DecodeOptions asStored;
         asStored.applyOrientation = false;
         const DecodeResult stored = DecodeFile(File(file), asStored);
-        ASSERT_TRUE(stored.Ok()) << stored.errorDescription;
+        ASSERT_TRUE(stored.Ok()) << stored.error.description;
         EXPECT_EQ(stored.pixels.Width(), 40);
         EXPECT_EQ(stored.pixels.Height(), 24);
     }

@@ -55,8 +55,8 @@ DecodeOptions WithBackColor() {
 
 void ExpectFailure(const DecodeResult& result, int32_t code, const std::string& description) {
     EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(result.errorCode, code);
-    EXPECT_EQ(result.errorDescription, description);
+    EXPECT_EQ(result.error.code, code);
+    EXPECT_EQ(result.error.description, description);
     EXPECT_EQ(result.errorFlag, modFreeImage::kFlagWarning);
     EXPECT_TRUE(result.pixels.Empty());
 }
@@ -85,7 +85,7 @@ TEST_F(PictureDecoder, EveryWritableFormatRoundTripsToItsPixels) {
         const std::string path = fixtures::WriteFixture(format, m_folder.Path());
         ASSERT_FALSE(path.empty());
         const DecodeResult result = DecodeFile(path, WithBackColor());
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, format.detected != FIF_UNKNOWN ? format.detected : format.fif);
         ASSERT_EQ(result.pixels.Width(), format.width);
         ASSERT_EQ(result.pixels.Height(), format.height);
@@ -214,16 +214,16 @@ TEST_F(PictureDecoder, SizesReadFromHeadersMatchThePictures) {
         const std::string path = m_folder.File(test.name);
         fixtures::WriteBytes(path, test.content);
         const DecodeResult result = DecodeFile(path, {});
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.pixels.Width(), test.width);
         EXPECT_EQ(result.pixels.Height(), test.height);
         DecodeOptions options;
         options.maxPixels = test.width * test.height - 1;
         const DecodeResult refused = DecodeFile(path, options);
-        EXPECT_EQ(refused.errorDescription, "Picture too large (" + std::to_string(test.width) +
-                                                " x " + std::to_string(test.height) +
-                                                " pixels; the limit is " +
-                                                std::to_string(options.maxPixels) + " pixels)");
+        EXPECT_EQ(refused.error.description, "Picture too large (" + std::to_string(test.width) +
+                                                 " x " + std::to_string(test.height) +
+                                                 " pixels; the limit is " +
+                                                 std::to_string(options.maxPixels) + " pixels)");
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(PictureDecoder, ForcedFormatFirstThenContent) {
         DecodeOptions options;
         options.forceType = forced;
         const DecodeResult result = DecodeFile(png, options);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, FIF_PNG);
     }
     // Content that no decoder reads, forced to a format, fails as that format.
@@ -244,10 +244,10 @@ TEST_F(PictureDecoder, ForcedFormatFirstThenContent) {
     DecodeOptions options;
     options.forceType = FIF_JPEG;
     const DecodeResult result = DecodeFile(text, options);
-    EXPECT_EQ(result.errorCode, 170);
+    EXPECT_EQ(result.error.code, 170);
     EXPECT_TRUE(
-        result.errorDescription.starts_with("Unable to convert bitmap to DIP section (JPEG: "))
-        << result.errorDescription;
+        result.error.description.starts_with("Unable to convert bitmap to DIP section (JPEG: "))
+        << result.error.description;
 }
 
 TEST_F(PictureDecoder, JpegFlagsApplyToJpegOnly) {
@@ -336,9 +336,9 @@ TEST_F(PictureDecoder, TruncatedAndCorruptedFilesFailCleanly) {
                 EXPECT_FALSE(result.Ok());
             }
             if (!result.Ok()) {
-                EXPECT_TRUE(result.errorCode == 101 || result.errorCode == 170) << i;
+                EXPECT_TRUE(result.error.code == 101 || result.error.code == 170) << i;
                 EXPECT_EQ(result.errorFlag, modFreeImage::kFlagWarning);
-                EXPECT_FALSE(result.errorDescription.empty());
+                EXPECT_FALSE(result.error.description.empty());
             } else {
                 EXPECT_FALSE(result.pixels.Empty());
             }
@@ -427,7 +427,7 @@ TEST_F(PictureDecoder, IffChunksOutsideTheFileAreRefused) {
     options.forceType = FIF_LBM;
     const std::vector<uint8_t> iff = IffPicture(4 + 28 + 10, 2);
     const DecodeResult result = DecodeMemory(iff.data(), iff.size(), "", options);
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     EXPECT_EQ(result.pixels.Width(), 2);
 }
 

@@ -115,7 +115,7 @@ TEST_F(PngDecoder, SamePixelsAsFreeImage) {
         const FreeImageDecode expected = DecodeWithFreeImage(bytes);
         ASSERT_FALSE(expected.pixels.Empty());
         const DecodeResult result = DecodePng(bytes);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels))
             << "PSNR " << fixtures::Psnr(result.pixels, expected.pixels);
         EXPECT_EQ(result.sourceBitsPerPixel, expected.bitsPerPixel);
@@ -134,7 +134,7 @@ TEST_F(PngDecoder, ExifAndProfileAreKept) {
     ASSERT_TRUE(RunTool({"exiftool", "-q", "-overwrite_original", "-Artist=Orv Test",
                          "-Orientation=1", "-n", File("plain.png")}));
     const DecodeResult result = DecodePng(fixtures::ReadBytes(File("plain.png")));
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     EXPECT_TRUE(result.exif.starts_with(std::string("Exif\0\0", 6)));
     EXPECT_NE(result.exif.find("Orv Test"), std::string::npos);
 }
@@ -149,7 +149,7 @@ TEST_F(PngDecoder, TruncatedFileShowsTheRowsRead) {
     ASSERT_TRUE(full.Ok());
     const DecodeResult cut =
         DecodePng(std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
-    ASSERT_TRUE(cut.Ok()) << cut.errorDescription;
+    ASSERT_TRUE(cut.Ok()) << cut.error.description;
     ASSERT_EQ(cut.pixels.Width(), 120);
     ASSERT_EQ(cut.pixels.Height(), 90);
     EXPECT_EQ(std::memcmp(cut.pixels.Row(0), full.pixels.Row(0), 120 * 4 * 20), 0);
@@ -158,7 +158,7 @@ TEST_F(PngDecoder, TruncatedFileShowsTheRowsRead) {
 
     const DecodeResult header = DecodePng(std::vector<uint8_t>(whole.begin(), whole.begin() + 40));
     EXPECT_FALSE(header.Ok());
-    EXPECT_EQ(header.errorCode, 170);
+    EXPECT_EQ(header.error.code, 170);
 }
 
 // A text chunk after the picture data whose length field claims 800 MB (a fuzzing finding: libpng
@@ -175,7 +175,7 @@ TEST_F(PngDecoder, AChunkClaimingMoreThanTheFileHoldsAfterThePicture) {
     const uint8_t chunk[] = {0x32, 0x00, 0x00, 0x25, 't', 'E', 'X', 't', 'd', 'a', 't', 'e'};
     bytes.insert(bytes.end(), std::begin(chunk), std::end(chunk));
     const DecodeResult result = DecodePng(bytes);
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels));
     EXPECT_EQ(format::PngReadableSize(bytes.data(), bytes.size()), whole.size() - 12);
     EXPECT_EQ(format::PngReadableSize(whole.data(), whole.size()), whole.size());

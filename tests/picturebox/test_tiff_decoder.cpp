@@ -171,7 +171,7 @@ TEST_F(TiffDecoder, SamePixelsAsFreeImage) {
         format::CodecOutput output;
         ASSERT_TRUE(TiffDecoderTakes(bytes, output)) << output.reason;
         const DecodeResult result = DecodeTiff(bytes);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels))
             << "PSNR " << fixtures::Psnr(result.pixels, expected.pixels);
         EXPECT_EQ(result.sourceBitsPerPixel, expected.bitsPerPixel);
@@ -201,7 +201,7 @@ TEST_F(TiffDecoder, LayoutsFreeImageMisreadShowAsImageMagickShowsThem) {
         format::CodecOutput output;
         ASSERT_TRUE(TiffDecoderTakes(bytes, output)) << output.reason;
         const DecodeResult result = DecodeTiff(bytes);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         const std::string reference = File(std::string(c.name) + ".png");
         ASSERT_TRUE(RunTool(
             {"convert", File(std::string(c.name) + ".tif"), "-depth", "8", "PNG32:" + reference}));
@@ -232,7 +232,7 @@ TEST_F(TiffDecoder, OtherLayoutsAreLeftToFreeImage) {
         EXPECT_FALSE(TiffDecoderTakes(bytes, output));
         EXPECT_FALSE(output.reason.empty());
         const DecodeResult result = DecodeTiff(bytes);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         const FreeImageDecode expected = DecodeWithFreeImage(bytes, false, false);
         EXPECT_TRUE(fixtures::SamePixels(result.pixels, expected.pixels));
     }
@@ -243,7 +243,7 @@ TEST_F(TiffDecoder, FirstPageOfSeveral) {
     ASSERT_TRUE(RunTool({"convert", "-size", "20x10", "xc:red", "-size", "30x12", "xc:blue",
                          "-size", "8x8", "xc:lime", "-depth", "8", File("pages.tif")}));
     const DecodeResult result = DecodeTiff(fixtures::ReadBytes(File("pages.tif")));
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     EXPECT_EQ(result.frameCount, 3);
     ASSERT_EQ(result.pixels.Width(), 20);
     ASSERT_EQ(result.pixels.Height(), 10);
@@ -276,8 +276,8 @@ TEST_F(TiffDecoder, DamagedFilesAndLimits) {
         if (result.Ok()) {
             EXPECT_FALSE(result.pixels.Empty());
         } else {
-            EXPECT_EQ(result.errorCode, 170);
-            EXPECT_NE(result.errorDescription.find("TIFF"), std::string::npos);
+            EXPECT_EQ(result.error.code, 170);
+            EXPECT_NE(result.error.description.find("TIFF"), std::string::npos);
         }
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

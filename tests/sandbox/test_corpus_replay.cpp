@@ -35,7 +35,7 @@ std::vector<fs::path> FilesUnder(const fs::path& folder) {
 }
 
 bool IsContained(const modFreeImage::DecodeResult& result) {
-    return result.errorDescription.starts_with("The file could not be decoded safely");
+    return result.error.description.starts_with("The file could not be decoded safely");
 }
 
 class CorpusReplay : public ::testing::Test {
@@ -51,14 +51,14 @@ protected:
             EXPECT_FALSE(result.pixels.Empty());
             return;
         }
-        EXPECT_TRUE(result.errorCode == modFreeImage::kErrFormatNotSupported ||
-                    result.errorCode == modFreeImage::kErrConvertBitmap ||
-                    result.errorCode == modFreeImage::kErrUnknown)
-            << result.errorCode;
-        EXPECT_FALSE(result.errorDescription.empty());
+        EXPECT_TRUE(result.error.code == modFreeImage::kErrFormatNotSupported ||
+                    result.error.code == modFreeImage::kErrConvertBitmap ||
+                    result.error.code == modFreeImage::kErrUnknown)
+            << result.error.code;
+        EXPECT_FALSE(result.error.description.empty());
         EXPECT_TRUE(result.pixels.Empty());
         if (IsContained(result)) {
-            m_contained.push_back(label + ": " + result.errorDescription);
+            m_contained.push_back(label + ": " + result.error.description);
         } else {
             ++m_refused;
         }

@@ -53,8 +53,9 @@ std::string WithoutReason(const std::string& description) {
 void ExpectSameResult(const DecodeResult& inProcess, const DecodeResult& contained,
                       const std::string& what) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(contained.errorCode, inProcess.errorCode);
-    EXPECT_EQ(WithoutReason(contained.errorDescription), WithoutReason(inProcess.errorDescription));
+    EXPECT_EQ(contained.error.code, inProcess.error.code);
+    EXPECT_EQ(WithoutReason(contained.error.description),
+              WithoutReason(inProcess.error.description));
     EXPECT_EQ(contained.errorFlag, inProcess.errorFlag);
     EXPECT_EQ(contained.format, inProcess.format);
     EXPECT_EQ(contained.sourceBitsPerPixel, inProcess.sourceBitsPerPixel);
@@ -228,8 +229,8 @@ TEST_F(DecoderProcessTest, FilesThatAreNoPicturesSayWhy) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.path);
         const DecodeResult result = m_decoder.DecodeFile(test.path, {});
-        EXPECT_EQ(result.errorCode, modFreeImage::kErrConvertBitmap);
-        EXPECT_EQ(result.errorDescription, test.text);
+        EXPECT_EQ(result.error.code, modFreeImage::kErrConvertBitmap);
+        EXPECT_EQ(result.error.description, test.text);
         EXPECT_EQ(result.errorFlag, modFreeImage::kFlagWarning);
     }
 }
@@ -262,7 +263,7 @@ TEST_F(DecoderProcessTest, CodecDecodersWorkConfined) {
         command.push_back(file);
         ASSERT_TRUE(RunTool(command)) << c.file;
         const DecodeResult contained = m_decoder.DecodeFile(file, {});
-        ASSERT_TRUE(contained.Ok()) << c.file << ": " << contained.errorDescription;
+        ASSERT_TRUE(contained.Ok()) << c.file << ": " << contained.error.description;
         EXPECT_EQ(contained.pixels.Width(), 640);
         ExpectSameResult(modFreeImage::DecodeFile(file, {}), contained, c.file);
     }
@@ -316,14 +317,14 @@ TEST_F(DecoderProcessTest, CameraRawStartsItsThreadsConfined) {
     ASSERT_TRUE(WriteMinimalDng(file, 64, 48));
     const int threadsBefore = std::stoi(StatusField(getpid(), "Threads"));
     const DecodeResult inProcess = modFreeImage::DecodeFile(file, {});
-    ASSERT_TRUE(inProcess.Ok()) << inProcess.errorDescription;
+    ASSERT_TRUE(inProcess.Ok()) << inProcess.error.description;
     if (std::thread::hardware_concurrency() > 1) {
         EXPECT_GT(std::stoi(StatusField(getpid(), "Threads")), threadsBefore);
     }
     DecodeResult contained;
     const std::string output =
         CaptureStandardError([&] { contained = m_decoder.DecodeFile(file, {}); });
-    ASSERT_TRUE(contained.Ok()) << contained.errorDescription;
+    ASSERT_TRUE(contained.Ok()) << contained.error.description;
     EXPECT_EQ(output.find("libgomp"), std::string::npos) << output;
     EXPECT_EQ(contained.pixels.Width(), 64);
     EXPECT_EQ(contained.pixels.Height(), 48);
@@ -338,7 +339,7 @@ TEST_F(DecoderProcessTest, ScaledJpegDecode) {
     options.neededWidth = 160;
     options.neededHeight = 160;
     const DecodeResult contained = m_decoder.DecodeFile(file, options);
-    ASSERT_TRUE(contained.Ok()) << contained.errorDescription;
+    ASSERT_TRUE(contained.Ok()) << contained.error.description;
     EXPECT_EQ(contained.scaleDenominator, 4);
     EXPECT_EQ(contained.pixels.Width(), 160);
     EXPECT_EQ(contained.fullWidth, 640);
@@ -350,7 +351,7 @@ TEST_F(DecoderProcessTest, PixelsArriveInSharedMemoryWithoutACopy) {
     const std::string path = WriteFixture("png24");
     ASSERT_FALSE(path.empty());
     const DecodeResult result = m_decoder.DecodeFile(path, {});
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     EXPECT_TRUE(MappingOf(result.pixels.Data()).starts_with("/memfd:orv-pixels"))
         << MappingOf(result.pixels.Data());
 }
@@ -362,11 +363,11 @@ TEST_F(DecoderProcessTest, FreedPictureMemoryIsDecodedIntoAgain) {
     const uint8_t* first = nullptr;
     {
         const DecodeResult result = m_decoder.DecodeFile(path, {});
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         first = result.pixels.Data();
     }
     const DecodeResult again = m_decoder.DecodeFile(path, {});
-    ASSERT_TRUE(again.Ok()) << again.errorDescription;
+    ASSERT_TRUE(again.Ok()) << again.error.description;
     EXPECT_EQ(again.pixels.Data(), first);
     ExpectSameResult(modFreeImage::DecodeFile(path, {}), again, "decoded into used memory");
 }
@@ -468,7 +469,7 @@ TEST_F(DecoderProcessTest, ProcessKilledBetweenPicturesIsReplaced) {
     ASSERT_EQ(poll(&waitFor, 1, -1), 1);
     close(exited);
     const DecodeResult again = m_decoder.DecodeFile(path, {});
-    EXPECT_TRUE(again.Ok()) << again.errorDescription;
+    EXPECT_TRUE(again.Ok()) << again.error.description;
     EXPECT_NE(m_decoder.ProcessId(), first);
 }
 
@@ -496,12 +497,12 @@ TEST_F(DecoderProcessTest, CrashHangAndRunawayAllocationAreContained) {
         const std::string path = WriteFile(std::string(test.hook) + ".png",
                                            sandbox::kTestHookPrefix + std::string(test.hook));
         const DecodeResult result = m_decoder.DecodeFile(path, {});
-        EXPECT_EQ(result.errorCode, modFreeImage::kErrConvertBitmap);
-        EXPECT_EQ(result.errorDescription, test.text);
+        EXPECT_EQ(result.error.code, modFreeImage::kErrConvertBitmap);
+        EXPECT_EQ(result.error.description, test.text);
         EXPECT_EQ(result.errorFlag, modFreeImage::kFlagWarning);
         EXPECT_TRUE(result.pixels.Empty());
         const DecodeResult next = m_decoder.DecodeFile(good, {});
-        EXPECT_TRUE(next.Ok()) << next.errorDescription;
+        EXPECT_TRUE(next.Ok()) << next.error.description;
         EXPECT_NE(m_decoder.ProcessId(), before);
     }
 }
@@ -524,7 +525,7 @@ TEST_F(DecoderProcessTest, CancelFromAnotherThreadEndsAHangingDecode) {
     ASSERT_TRUE(ended);
     EXPECT_FALSE(result.get().Ok());
     const DecodeResult next = decoder.DecodeFile(WriteFixture("png24"), {});
-    EXPECT_TRUE(next.Ok()) << next.errorDescription;
+    EXPECT_TRUE(next.Ok()) << next.error.description;
 }
 
 // Without the test variable a hook file is an ordinary file of unknown content.
@@ -532,8 +533,8 @@ TEST_F(DecoderProcessTest, HooksNeedTheTestVariable) {
     const std::string path =
         WriteFile("abort.xyz", std::string(sandbox::kTestHookPrefix) + "abort");
     const DecodeResult result = m_decoder.DecodeFile(path, {});
-    EXPECT_EQ(result.errorCode, modFreeImage::kErrFormatNotSupported);
-    EXPECT_EQ(result.errorDescription, "File format not supported (xyz)");
+    EXPECT_EQ(result.error.code, modFreeImage::kErrFormatNotSupported);
+    EXPECT_EQ(result.error.description, "File format not supported (xyz)");
 }
 
 // A picture that leaves the codec's state spoilt (here a flag that aborts every later decode of
@@ -543,9 +544,9 @@ TEST_F(DecoderProcessTest, NoStateSurvivesFromOnePictureToTheNext) {
     const std::string good = WriteFixture("png24");
     const std::string poison =
         WriteFile("poison.xyz", std::string(sandbox::kTestHookPrefix) + "poison");
-    EXPECT_EQ(m_decoder.DecodeFile(poison, {}).errorCode, modFreeImage::kErrFormatNotSupported);
+    EXPECT_EQ(m_decoder.DecodeFile(poison, {}).error.code, modFreeImage::kErrFormatNotSupported);
     const DecodeResult next = m_decoder.DecodeFile(good, {});
-    EXPECT_TRUE(next.Ok()) << next.errorDescription;
+    EXPECT_TRUE(next.Ok()) << next.error.description;
 }
 
 // The process's standard error reaches the viewer's only up to a cap, and its environment holds
@@ -559,7 +560,7 @@ TEST_F(DecoderProcessTest, OutputIsCappedAndEnvironmentIsEmpty) {
     const std::string output =
         CaptureStandardError([&] { result = m_decoder.DecodeFile(loud, {}); });
     unsetenv("ORV_PRIVATE_TEST_VARIABLE");
-    EXPECT_EQ(result.errorCode, modFreeImage::kErrFormatNotSupported);
+    EXPECT_EQ(result.error.code, modFreeImage::kErrFormatNotSupported);
     EXPECT_GT(output.size(), 0U);
     EXPECT_LE(output.size(), sandbox::kDecoderOutputCap);
 
@@ -594,7 +595,7 @@ TEST_F(DecoderProcessTest, MemoryLimitFollowsThePixelLimit) {
     options.maxPixels = 20'000'000;
     const std::string share =
         WriteFile("share.xyz", std::string(sandbox::kTestHookPrefix) + "share");
-    EXPECT_EQ(decoder.DecodeFile(share, options).errorCode, modFreeImage::kErrFormatNotSupported);
+    EXPECT_EQ(decoder.DecodeFile(share, options).error.code, modFreeImage::kErrFormatNotSupported);
     const sandbox::Hello hello = decoder.Protections();
     if ((hello.protections & sandbox::kMemoryLimit) != 0) {
         EXPECT_EQ(hello.memoryLimit, sandbox::kDecoderBaseMemory + 20'000'000 * 12);
@@ -611,7 +612,7 @@ TEST_F(DecoderProcessTest, MemoryLimitFollowsThePixelLimit) {
         FreeImage_Unload(dib);
     }
     const DecodeResult result = decoder.DecodeFile(large, options);
-    ASSERT_TRUE(result.Ok()) << result.errorDescription;
+    ASSERT_TRUE(result.Ok()) << result.error.description;
     EXPECT_EQ(result.pixels.Width(), 5000);
     EXPECT_EQ(result.pixels.Height(), 3900);
 }
@@ -685,9 +686,9 @@ TEST_F(DecoderProcessTest, HugeSizesAreRefusedFromTheHeader) {
         options.forceType = test.forceType;
         const DecodeResult result =
             m_decoder.DecodeFile(WriteFile(test.name, test.content), options);
-        EXPECT_EQ(result.errorCode, modFreeImage::kErrConvertBitmap);
-        EXPECT_EQ(result.errorDescription, "Picture too large (" + std::string(test.size) +
-                                               " pixels; the limit is 500000000 pixels)");
+        EXPECT_EQ(result.error.code, modFreeImage::kErrConvertBitmap);
+        EXPECT_EQ(result.error.description, "Picture too large (" + std::string(test.size) +
+                                                " pixels; the limit is 500000000 pixels)");
     }
 }
 

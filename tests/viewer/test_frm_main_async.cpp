@@ -77,7 +77,7 @@ protected:
         PictureLoader* loader = &window.Loader();
         modFreeImage::DecodeResult result =
             sandbox::SharedDecoder().DecodeFile(QFile::encodeName(path).toStdString(), reduced);
-        ASSERT_TRUE(result.Ok()) << result.errorDescription;
+        ASSERT_TRUE(result.Ok()) << result.error.description;
         ASSERT_TRUE(window.Picture()->InstallFirstFrame(
             path, std::move(result), options,
             [loader](const QString& p) { return loader->TakeRequested(p); }, true));

@@ -21,9 +21,10 @@ auto Guarded(Call call) -> decltype(call()) {
     try {
         return call();
     } catch (const std::exception& error) {
-        throw OrvError(kErrPluginFailed, std::string("The plug-in failed: ") + error.what());
+        throw OrvError(kErrPluginFailed,
+                       std::string(ViewerErrorText(kErrPluginFailed)) + ": " + error.what());
     } catch (...) {
-        throw OrvError(kErrPluginFailed, "The plug-in failed");
+        throw OrvError(kErrPluginFailed, ViewerErrorText(kErrPluginFailed));
     }
 }
 
@@ -110,7 +111,7 @@ int32_t PluginObject::Show(Picture& wPicture) {
             invalid = error;
         }
         if (!invalid && edited.isNull()) {
-            invalid = OrvError(kErrInvalidPicture, "Invalid picture");
+            invalid = OrvError(kErrInvalidPicture, ErrorText(kErrInvalidPicture));
         }
     }
     plugin::ReleaseBuffer(buffer);

@@ -6,17 +6,13 @@
 
 #include "picturebox/document/Picture.h"
 #include "picturebox/plugin/OrvPluginApi.h"
+#include "viewer/ViewerErrors.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 namespace orv::viewer {
-
-// The object for a class identifier cannot be made (its library is gone or unusable).
-inline constexpr int32_t kErrCannotCreateObject = 429;
-// A plug-in member let an exception escape.
-inline constexpr int32_t kErrPluginFailed = 440;
 
 // The class identifier of a plug-in library: its file name without extension + ".clsMain".
 QString PluginClassId(const QString& libraryPath);
