@@ -221,6 +221,9 @@ void frmMain::mnuOpen_Click() {
     CancelPendingLoad();
     m_picture->SetLockUpdate(true);
     QString path;
+    // A cancelled open dialog makes the load return true with no error, so a failed load below
+    // never carries the dialog-cancelled code; the check keeps a cancel that a control reports
+    // as an error from showing a message.
     const bool ok = m_picture->LoadFreeImage(path, -1, m_lastFolderPath);
     if (ok) {
         // A picture was loaded (the dialog was not cancelled): an earlier error is over.
@@ -229,7 +232,7 @@ void frmMain::mnuOpen_Click() {
         }
         SetListFileIndex(false);
         PreloadNeighbours();
-    } else if (m_picture->LastErrorCode() != 32755) {
+    } else if (m_picture->LastErrorCode() != kErrDialogCancelled) {
         MsgBox(QStringLiteral("Unable to load picture.\r\n") + m_picture->LastErrorDescription() +
                    QStringLiteral("\r\nCode ") + QString::number(m_picture->LastErrorCode()) +
                    QStringLiteral("\r\n\r\nFile may be corrupted ,have incorrect extension, be "
