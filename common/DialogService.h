@@ -35,6 +35,10 @@ inline constexpr int32_t kIdIgnore = 5;
 inline constexpr int32_t kIdYes = 6;
 inline constexpr int32_t kIdNo = 7;
 
+// The error number of a common dialog closed with Cancel, where an operation reports the
+// cancelled dialog as its error.
+inline constexpr int32_t kErrDialogCancelled = 32755;
+
 // The parts of a style number.
 int32_t MsgBoxButtons(int32_t style); // 0..5
 int32_t MsgBoxIcon(int32_t style);    // 0, 16, 32, 48 or 64

@@ -7,9 +7,10 @@
 #include "filterpack/subComm.h"
 #include "picturebox/imaging/Stretch.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,12 +117,6 @@ frmMain::frmMain(QWidget* owner)
     Form_Load();
 }
 
-frmMain::~frmMain() {
-    if (m_processing) {
-        QApplication::restoreOverrideCursor();
-    }
-}
-
 void frmMain::Form_Load() {
     subComm::PluginAccepted = false;
     Update();
@@ -129,24 +124,20 @@ void frmMain::Form_Load() {
 
 void frmMain::ProcessInit() {
     setEnabled(false);
-    if (!m_processing) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_processing = true;
+    if (!m_passPointer) {
+        m_passPointer.emplace(BusyPointer::WholeProgram{});
     }
     QCoreApplication::processEvents();
 }
 
 void frmMain::ProcessComplete() {
     setEnabled(true);
-    if (m_processing) {
-        QApplication::restoreOverrideCursor();
-        m_processing = false;
-    }
+    m_passPointer.reset();
     QCoreApplication::processEvents();
 }
 
 void frmMain::Update() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyPointer busy(BusyPointer::WholeProgram{});
     QCoreApplication::processEvents();
     int effect = 0;
     while (effect < kEffectCount - 1 && !m_optEffect[effect]->isChecked()) {
@@ -162,12 +153,11 @@ void frmMain::Update() {
     } catch (const std::bad_alloc&) {
         m_errorNumber = kErrOutOfMemory;
     }
-    if (m_processing) {
+    if (m_passPointer) {
         // A pass that failed half-way raised no completion: the form must not stay disabled.
         ProcessComplete();
     }
     m_orvPicture1->SetLockUpdate(false);
-    QApplication::restoreOverrideCursor();
     if (m_errorNumber != 0) {
         reject();
     }

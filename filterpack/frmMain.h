@@ -2,11 +2,13 @@
 // The filter pack's dialog: a preview picture control showing one effect at a time, applied
 // to the picture handed in (never to the previous effect's result), with OK and Cancel.
 
+#include "common/ui/BusyPointer.h"
 #include "picturebox/control/OrvPicture.h"
 
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QPushButton;
@@ -18,7 +20,6 @@ class frmMain : public QDialog {
 public:
     // Builds the dialog and runs its load: the preview shows the first effect at once.
     explicit frmMain(QWidget* owner);
-    ~frmMain() override;
 
     orv::OrvPicture* OrvPicture1() const { return m_orvPicture1; }
     QCheckBox* Check1() const { return m_check1; }
@@ -46,7 +47,8 @@ private:
     QPushButton* m_command3 = nullptr;
     std::array<QRadioButton*, 5> m_optEffect{};
     int32_t m_errorNumber = 0;
-    bool m_processing = false;
+    // The busy pointer of an effect pass, from its start to its completion.
+    std::optional<BusyPointer> m_passPointer;
 };
 
 } // namespace orv::filterpack

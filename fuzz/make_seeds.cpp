@@ -6,7 +6,7 @@
 //     the given pictures sorted into <seed root>/<FreeImage format name>/ by the format FreeImage
 //     detects in them, or else the one their extension names, for fuzzing one format at a time.
 
-#include "tests/picturebox/support/PictureFixtures.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <FreeImage.h>
 #include <algorithm>

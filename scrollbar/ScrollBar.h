@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantMap>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -23,6 +22,7 @@
 namespace orv {
 
 class MessageHook;
+class PropertyBag;
 
 class ScrollBar : public QWidget {
     Q_OBJECT
@@ -126,8 +126,8 @@ public:
 
     // Persistence: the stored properties under their keys; a missing key reads as its default
     // and a value equal to its default is not written.
-    void ReadProperties(const QVariantMap& bag);
-    void WriteProperties(QVariantMap& bag) const;
+    void ReadProperties(const PropertyBag& bag);
+    void WriteProperties(PropertyBag& bag) const;
 
     // Mouse input in client pixels. button: 1 left, 2 right, 4 middle (for a move, the buttons
     // held); shift: 1 Shift, 2 Ctrl, 4 Alt. A press (and DblClick) raises the overflow of a push.

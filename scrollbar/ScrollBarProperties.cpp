@@ -3,6 +3,7 @@
 // defaults of "ShowFocus" and "DrawPictureOnBar" are the integer 1, which neither state equals,
 // so both are always written.
 
+#include "common/PropertyBag.h"
 #include "scrollbar/ScrollBar.h"
 
 namespace orv {
@@ -12,17 +13,12 @@ namespace {
 constexpr int kTrue = -1;
 constexpr int kFalse = 0;
 
-QVariant Read(const QVariantMap& bag, const char* key, const QVariant& defaultValue) {
-    return bag.value(QString::fromLatin1(key), defaultValue);
+QVariant Read(const PropertyBag& bag, const char* key, const QVariant& defaultValue) {
+    return bag.ReadProperty(QString::fromLatin1(key), defaultValue);
 }
 
-void Write(QVariantMap& bag, const char* key, const QVariant& value, const QVariant& defaultValue) {
-    const QString name = QString::fromLatin1(key);
-    if (value == defaultValue) {
-        bag.remove(name);
-    } else {
-        bag.insert(name, value);
-    }
+void Write(PropertyBag& bag, const char* key, const QVariant& value, const QVariant& defaultValue) {
+    bag.WriteProperty(QString::fromLatin1(key), value, defaultValue);
 }
 
 QVariant BoolValue(bool on) {
@@ -54,7 +50,7 @@ const QVariant kNoPicture;
 
 } // namespace
 
-void ScrollBar::ReadProperties(const QVariantMap& bag) {
+void ScrollBar::ReadProperties(const PropertyBag& bag) {
     m_model.StoreValue(Read(bag, "Value", 0).toInt());
     m_model.StoreMax(Read(bag, "Max", 32767).toInt());
     m_model.SetLargeChange(Read(bag, "LargeChange", 1).toInt());
@@ -88,7 +84,7 @@ void ScrollBar::ReadProperties(const QVariantMap& bag) {
     Paint();
 }
 
-void ScrollBar::WriteProperties(QVariantMap& bag) const {
+void ScrollBar::WriteProperties(PropertyBag& bag) const {
     Write(bag, "Value", m_model.Value(), 0);
     Write(bag, "Max", m_model.Max(), 32767);
     Write(bag, "LargeChange", m_model.LargeChange(), 1);

@@ -63,7 +63,7 @@ class InfoBar;
 class line3d;
 class ProgressStrip;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, private FileCommands::Host {
     Q_OBJECT
 
 public:
@@ -185,17 +185,12 @@ public:
     const QString& CopyTargetPath() const { return m_fileCommands.CopyTarget(); }
     void mnuSave_Click();
     void mnuSaveAs_Click();
-    // What a save came to; the menu commands move the file list afterwards, the question
-    // before discarding edits does not.
-    enum class SaveOutcome { NotNeeded, Cancelled, Failed, Saved };
-    SaveOutcome SaveCurrent();
-    SaveOutcome SaveAsCurrent();
     // Asks "Save changes to NAME?" when the picture has unsaved edits (and the option is on);
     // false when the user cancelled or the save did not happen, so the edits must stay.
     bool MayDiscardEdits();
     // The file the file commands act on: the picture's file, or the file whose load failed
     // while its error is shown.
-    QString CommandFile() const;
+    QString CommandFile() const override;
     const QString& FailedFile() const { return m_failedFile; }
     bool ReadOnlyMode() const { return m_readOnly; }
     // Copies the current file: an empty strTo asks for a folder, else CopyTargetPath() is used.
@@ -208,13 +203,13 @@ public:
     void DeleteCur(bool Recycle);
     void mnuFindTarget_Click();
     void mnuSetAsWallPaper_Click();
-    // Outside steps that tests replace: the quality dialog (the chosen quality, or -1), and
-    // starting a program and waiting until it ends.
-    using AskQualityStep = std::function<int32_t(QWidget* owner, int32_t quality)>;
-    using RunProgramStep =
-        std::function<void(const QString& program, const QStringList& arguments)>;
-    void SetAskSaveQuality(AskQualityStep step) { m_askSaveQuality = std::move(step); }
-    void SetRunProgramAndWait(RunProgramStep step) { m_runProgramAndWait = std::move(step); }
+    // Outside steps that tests replace: the quality dialog and starting a program.
+    void SetAskSaveQuality(FileCommands::AskQualityStep step) {
+        m_fileCommands.SetAskSaveQuality(std::move(step));
+    }
+    void SetRunProgramAndWait(FileCommands::RunProgramStep step) {
+        m_fileCommands.SetRunProgramAndWait(std::move(step));
+    }
 
     // ---- Layout, full screen and window messages (frmMainLayout.cpp) ----
     orv::ScrollBar* HS() const { return m_hs; }
@@ -297,10 +292,16 @@ private:
     void RegisterFileCommands();
     // True when the menu entry is enabled and shown (the keys of guarded commands test it).
     bool IsUsable(const QString& menuName) const;
-    void ShowSaveError();
-    FileCommands::Situation FileSituation() const;
-    // Asks before a save that loses the loaded file's transparency; true to go on.
-    bool ConfirmTransparencyLoss(const QString& path, int32_t format);
+    // The window's side of the file commands (frmMainFile.cpp).
+    QWidget* DialogOwner() override;
+    OrvPicture& PictureControl() override;
+    FileCommands::Situation FileSituation() const override;
+    bool OptionChecked(const QString& menuName) const override;
+    QString ProgramFolder() const override;
+    void PictureFileWritten() override;
+    void PictureFileRenamed() override;
+    void CommandFileRemoved() override;
+    void ShowAfterDelete() override;
     // Commands that need a loaded picture off, those that act on the file on, while a failed
     // load is shown.
     void ApplyFailedLoadState();
@@ -352,8 +353,6 @@ private:
     bool m_lastFilterIsPlugin = false;
     ResizeDialogValues m_resizeValues;
     int16_t m_scrollDirection = -1;
-    AskQualityStep m_askSaveQuality;
-    RunProgramStep m_runProgramAndWait;
     QString m_recentFilesIni;
     QString m_recentFoldersIni;
     orv::OrvPicture* m_picture = nullptr;
@@ -399,7 +398,7 @@ private:
     qint64 m_approvedSource = 0;
     // The options of the navigation load's full decode.
     modFreeImage::DecodeOptions m_pendingOptions;
-    FileCommands m_fileCommands;
+    FileCommands m_fileCommands{*this};
     // The file whose load failed, while its error is shown; empty otherwise.
     QString m_failedFile;
     // Started with /readonly: nothing writes the user's files.

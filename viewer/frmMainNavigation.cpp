@@ -9,7 +9,6 @@
 #include "picturebox/document/PictureLoad.h"
 #include "picturebox/document/PictureLoader.h"
 #include "viewer/FirstPicture.h"
-#include "viewer/ViewerErrors.h"
 #include "viewer/frmMain.h"
 
 #include <QLabel>
@@ -223,6 +222,9 @@ void frmMain::mnuOpen_Click() {
     CancelPendingLoad();
     m_picture->SetLockUpdate(true);
     QString path;
+    // A cancelled open dialog makes the load return true with no error, so a failed load below
+    // never carries the dialog-cancelled code; the check keeps a cancel that a control reports
+    // as an error from showing a message.
     const bool ok = m_picture->LoadFreeImage(path, -1, m_lastFolderPath);
     if (ok) {
         // A picture was loaded (the dialog was not cancelled): an earlier error is over.

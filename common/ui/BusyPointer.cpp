@@ -1,5 +1,7 @@
 #include "common/ui/BusyPointer.h"
 
+#include <QApplication>
+
 namespace orv {
 
 BusyPointer::BusyPointer(QWidget* widget) {
@@ -8,7 +10,15 @@ BusyPointer::BusyPointer(QWidget* widget) {
     }
 }
 
+BusyPointer::BusyPointer(WholeProgram) : m_overridden(true) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
 BusyPointer::~BusyPointer() {
+    if (m_overridden) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     // Last covered first, so that nested pointers unwind in order.
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
         // A widget that set a pointer of its own meanwhile (the picture after a load) keeps it.

@@ -1,7 +1,8 @@
 #pragma once
-// The busy pointer over one window for the lifetime of the object. Only that window and the
+// The busy pointer for the lifetime of the object. Over one window, only that window and the
 // widgets inside it show it: dialogs and other windows opened meanwhile keep their normal
-// pointer, so a question asked during long work is never covered by the busy pointer.
+// pointer, so a question asked during long work is never covered by the busy pointer. Over the
+// whole program it is the toolkit's override pointer, which every window shows.
 
 #include <QCursor>
 #include <QPointer>
@@ -14,6 +15,9 @@ class BusyPointer {
 public:
     // Any widget of the window; nullptr shows nothing.
     explicit BusyPointer(QWidget* widget);
+    // Over every window: for work under a modal dialog that asks nothing until it ends.
+    struct WholeProgram {};
+    explicit BusyPointer(WholeProgram);
     ~BusyPointer();
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
@@ -26,6 +30,7 @@ private:
     };
     void Cover(QWidget* widget);
     std::vector<Saved> m_saved;
+    bool m_overridden = false;
 };
 
 } // namespace orv

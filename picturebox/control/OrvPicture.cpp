@@ -329,10 +329,16 @@ void OrvPicture::SetAutoSwitchToAPI(bool on) {
     MarkChanged("AutoSwitchToAPI");
 }
 
-const ViewGeometry& OrvPicture::Geometry() const {
+ViewGeometry OrvPicture::Geometry() const {
+    ViewGeometry geometry = m_geometry;
+    geometry.SetPictureSize(m_document.Width(), m_document.Height());
+    geometry.SetClientSize(width(), height());
+    return geometry;
+}
+
+void OrvPicture::UpdateGeometrySizes() {
     m_geometry.SetPictureSize(m_document.Width(), m_document.Height());
     m_geometry.SetClientSize(width(), height());
-    return m_geometry;
 }
 
 int32_t OrvPicture::OrgPictureWidth() const {
@@ -363,7 +369,7 @@ int32_t OrvPicture::RenderTextHeight(const QString& strText) const {
 }
 
 void OrvPicture::UpdateView(bool redraw, bool initial) {
-    Geometry();
+    UpdateGeometrySizes();
     const ViewUpdateResult result = m_geometry.UpdateView(m_useBltAIP);
     if (result.useBltAIP) {
         SetUseBltAIP(*result.useBltAIP);
@@ -416,7 +422,7 @@ void OrvPicture::Refresh(bool Initial) {
         // A redraw started while another one composes is dropped; the outer one resets.
         return;
     }
-    const ViewGeometry& geometry = Geometry();
+    const ViewGeometry geometry = Geometry();
     if (m_document.HasPicture() && geometry.PictureW() > 0 && geometry.PictureH() > 0) {
         if (m_bBuffer.size() != size()) {
             m_bBuffer = QImage(size(), QImage::Format_RGB32);
@@ -465,8 +471,9 @@ void OrvPicture::OnInitTimer() {
 }
 
 Picture OrvPicture::ScaledPicture() const {
-    const int32_t w = Geometry().PictureWidth();
-    const int32_t h = Geometry().PictureHeight();
+    const ViewGeometry geometry = Geometry();
+    const int32_t w = geometry.PictureWidth();
+    const int32_t h = geometry.PictureHeight();
     if (!m_document.HasPicture() || w <= 0 || h <= 0) {
         return {};
     }

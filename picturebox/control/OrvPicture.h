@@ -382,8 +382,11 @@ protected:
 
 private:
     void MarkChanged(const char* name) { emit PropertyChanged(QString::fromLatin1(name)); }
-    // The geometry with the current picture and client sizes.
-    const ViewGeometry& Geometry() const;
+    // The geometry with the current picture and client sizes, computed for the asker: the
+    // stored settings and offsets with the sizes of the moment.
+    ViewGeometry Geometry() const;
+    // Brings the stored geometry's sizes up to date before the view update changes it.
+    void UpdateGeometrySizes();
     void ResizeToPicture();
     void BeginBusy();
     void EndBusy();
@@ -411,7 +414,7 @@ private:
     modFreeImage::Session m_freeImage;
     FrameComposer m_composer;
 
-    mutable ViewGeometry m_geometry;
+    ViewGeometry m_geometry;
     bool m_noLoadingHourGlass = false;
     QPixmap m_moveIcon;       // the MoveIcon property as set and persisted
     QPixmap m_pointerPicture; // the custom pointer in use (the MoveIcon read with the properties)

@@ -72,7 +72,7 @@ void OrvPicture::MouseMoved(int16_t button, int16_t shift, float x, float y) {
     }
     m_mouseMoveBusy = true;
     if (m_leftDragActive) {
-        const ViewGeometry& geometry = Geometry();
+        const ViewGeometry geometry = Geometry();
         const bool centered = geometry.Centered();
         const int32_t newX =
             DragOffset(geometry.PictureW(), width(), double{x} - m_anchorX, centered);

@@ -3,10 +3,10 @@
 
 #include "common/DialogService.h"
 #include "common/OleColor.h"
+#include "common/PropertyBag.h"
 #include "common/Settings.h"
 #include "picturebox/control/AboutBox.h"
 #include "picturebox/control/OrvPicture.h"
-#include "picturebox/control/PropertyBag.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,5 +1,6 @@
 // The busy pointer over one window: its widgets show it, a dialog opened meanwhile does not,
-// and everything gets its own pointer back, unless it set a new one meanwhile.
+// and everything gets its own pointer back, unless it set a new one meanwhile. Over the whole
+// program it is the override pointer, and nested ones unwind to none.
 
 #include "common/ui/BusyPointer.h"
 
@@ -37,6 +38,20 @@ TEST(BusyPointer, CoversOneWindowAndGivesEveryPointerBack) {
     EXPECT_EQ(own->cursor().shape(), Qt::SizeAllCursor);
     EXPECT_EQ(changing->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_FALSE(plain->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST(BusyPointer, OverTheWholeProgramNestsAndUnwindsToNone) {
+    {
+        const BusyPointer outer(BusyPointer::WholeProgram{});
+        {
+            const BusyPointer inner(BusyPointer::WholeProgram{});
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 
 #include "ControlFixtures.h"
 #include "picturebox/sandbox/DecoderProcess.h"
-#include "tests/picturebox/support/ExternalTools.h"
 #include "tests/sandbox/DecoderTestSupport.h"
+#include "tests/support/ExternalTools.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,11 +2,11 @@
 // events' identifiers, the defaults of a new control and the property bag.
 
 #include "ControlFixtures.h"
+#include "common/PropertyBag.h"
 #include "common/core/OrvError.h"
 #include "common/testing/ScriptedDialogService.h"
 #include "picturebox/control/AboutBox.h"
 #include "picturebox/control/OrvPictureDispatch.h"
-#include "picturebox/control/PropertyBag.h"
 
 #include <QApplication>
 #include <QClipboard>

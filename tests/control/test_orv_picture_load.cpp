@@ -3,7 +3,7 @@
 
 #include "ControlFixtures.h"
 #include "common/testing/ScriptedDialogService.h"
-#include "tests/picturebox/support/PictureFixtures.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "ControlFixtures.h"
 #include "common/testing/ScriptedDialogService.h"
-#include "tests/picturebox/support/ExternalTools.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/support/WithoutFileCapabilities.h"
 
 #include <FreeImage.h>

@@ -4,7 +4,7 @@
 #include "picturebox/imaging/PaletteReference.h"
 #include "picturebox/imaging/cDIBSection.h"
 #include "picturebox/imaging/cPalette.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,8 +6,8 @@
 
 #include "DecoderTestSupport.h"
 #include "fuzz/FuzzInput.h"
-#include "tests/picturebox/support/PictureFixtures.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <filesystem>

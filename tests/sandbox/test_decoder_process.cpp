@@ -7,9 +7,9 @@
 #include "picturebox/format/modFreeImage.h"
 #include "picturebox/sandbox/Confinement.h"
 #include "picturebox/sandbox/SharedPixels.h"
-#include "tests/picturebox/support/ExternalTools.h"
-#include "tests/picturebox/support/PictureFixtures.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <FreeImage.h>
 #include <atomic>

@@ -2,6 +2,7 @@
 // A scroll bar placed in a shown host widget, so that resizes and input reach it as they do in
 // a window, with short repeat delays so that auto-repeat tests finish quickly.
 
+#include "common/PropertyBag.h"
 #include "scrollbar/ScrollBar.h"
 
 #include <QPoint>
@@ -18,7 +19,7 @@ protected:
         host.resize(300, 300);
         bar = new ScrollBar(&host);
         // Delays reach the timers through a property load (or a release), as in a host.
-        bar->ReadProperties({{"RepeatDelay", 20}, {"RepeatSpeedDelay", 10}});
+        bar->ReadProperties(PropertyBag({{"RepeatDelay", 20}, {"RepeatSpeedDelay", 10}}));
         bar->setGeometry(0, 0, 17, 100);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));

@@ -1,5 +1,6 @@
 // The scroll bar's persistence, its dispatch table and the setters' property marks.
 
+#include "common/PropertyBag.h"
 #include "common/core/OrvError.h"
 #include "scrollbar/ScrollBar.h"
 #include "scrollbar/ScrollBarDispatch.h"
@@ -29,13 +30,13 @@ int32_t ErrorNumberOf(const std::function<void()>& action) {
 
 TEST(ScrollBarPersistence, NewControlWritesOnlyWhatDiffersFromTheReadDefaults) {
     ScrollBar bar;
-    QVariantMap bag;
+    PropertyBag bag;
     bar.WriteProperties(bag);
     // ShowFocus and DrawPictureOnBar default to the integer 1, which no Boolean equals; the
     // new control's BarColor (button shadow) is not the stored default (button face).
     const QVariantMap expected{
         {"ShowFocus", -1}, {"DrawPictureOnBar", -1}, {"BarColor", qlonglong{0x80000010}}};
-    EXPECT_EQ(bag, expected);
+    EXPECT_EQ(bag.Values(), expected);
 }
 
 TEST(ScrollBarPersistence, MissingKeysReadAsTheirDefaults) {
@@ -92,15 +93,15 @@ TEST(ScrollBarPersistence, EveryPropertyRoundTrips) {
     source.SetButton2PictureDown(Solid(0x666666));
     source.SetBarPictureDown(Solid(0x777777));
     source.SetBarDownColor(0x0D0E0F);
-    QVariantMap bag;
+    PropertyBag bag;
     source.WriteProperties(bag);
-    EXPECT_EQ(bag.size(), 29);
+    EXPECT_EQ(bag.Values().size(), 29);
 
     ScrollBar copy;
     copy.ReadProperties(bag);
-    QVariantMap again;
+    PropertyBag again;
     copy.WriteProperties(again);
-    EXPECT_EQ(again, bag);
+    EXPECT_EQ(again.Values(), bag.Values());
     EXPECT_EQ(copy.RepeatControl().interval(), 300);
     EXPECT_EQ(copy.ButtonRepeater().interval(), 40);
     EXPECT_EQ(copy.Button2PictureDown(), Solid(0x666666));
@@ -110,7 +111,7 @@ TEST(ScrollBarPersistence, ReadValuesAreStoredWithoutChecksOrEvents) {
     ScrollBar bar;
     QSignalSpy changes(&bar, &ScrollBar::Change);
     // A system colour stored as a signed Long reads back as the same colour value.
-    bar.ReadProperties({{"Value", 50}, {"Max", 10}, {"BackColor", int(0x8000000C)}});
+    bar.ReadProperties(PropertyBag({{"Value", 50}, {"Max", 10}, {"BackColor", int(0x8000000C)}}));
     EXPECT_EQ(bar.Value(), 50);
     EXPECT_EQ(bar.Max(), 10);
     EXPECT_EQ(bar.BackColor(), 0x8000000Cu);

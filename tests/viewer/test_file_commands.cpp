@@ -1,11 +1,37 @@
+#include "common/testing/ScriptedDialogService.h"
+#include "picturebox/control/OrvPicture.h"
 #include "viewer/FileCommands.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace orv::viewer {
 namespace {
+
+// The window's side of the commands as a plain double: the state the test sets and the steps
+// the commands took, in order.
+class HostDouble final : public FileCommands::Host {
+public:
+    QWidget owner;
+    OrvPicture picture;
+    FileCommands::Situation situation;
+    QString commandFile;
+    QStringList steps;
+
+    QWidget* DialogOwner() override { return &owner; }
+    OrvPicture& PictureControl() override { return picture; }
+    FileCommands::Situation FileSituation() const override { return situation; }
+    QString CommandFile() const override { return commandFile; }
+    bool OptionChecked(const QString&) const override { return false; }
+    QString ProgramFolder() const override { return QStringLiteral("/programs/"); }
+    void PictureFileWritten() override { steps << QStringLiteral("written"); }
+    void PictureFileRenamed() override { steps << QStringLiteral("renamed"); }
+    void CommandFileRemoved() override { steps << QStringLiteral("removed"); }
+    void ShowAfterDelete() override { steps << QStringLiteral("show after delete"); }
+};
 
 using Plan = FileCommands::SavePlan;
 
@@ -69,7 +95,8 @@ TEST(FileCommands, QualityIsAskedForAFormatThatTakesOneUnlessTheFileIsCopied) {
 }
 
 TEST(FileCommands, EachSaveStartsFromTheDefaultQuality) {
-    FileCommands commands;
+    HostDouble host;
+    FileCommands commands(host);
     EXPECT_FALSE(commands.TakeQuality(-1));
     EXPECT_EQ(commands.SaveQuality(), -1);
     commands.StartSave();
@@ -83,7 +110,8 @@ TEST(FileCommands, RepeatCopyGoesToTheLastTargetsFolderWhileItExists) {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("copies"));
     ASSERT_TRUE(QDir().mkpath(target));
-    FileCommands commands;
+    HostDouble host;
+    FileCommands commands(host);
     EXPECT_EQ(commands.RepeatState(), FileCommands::Repeat::NoCopyYet);
     commands.RememberCopy(QStringLiteral("/pictures/a.png"), target + QStringLiteral("/a.png"));
     EXPECT_EQ(commands.CopySource(), QStringLiteral("/pictures/a.png"));
@@ -103,6 +131,59 @@ TEST(FileCommands, WallpaperOnlyForAPictureWithASafeName) {
               W::NotAPicture);
     // Read-only mode writes no file of the user's; the wallpaper is no such file.
     EXPECT_EQ(FileCommands::PlanWallpaper({true, false}, QStringLiteral("/p/a.png")), W::Run);
+}
+
+TEST(FileCommands, DeleteForGoodAsksThenRemovesTheFile) {
+    QTemporaryDir dir;
+    HostDouble host;
+    host.commandFile = dir.filePath(QStringLiteral("a.png"));
+    QFile file(host.commandFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FileCommands commands(host);
+    ScriptedDialogService dialogs;
+
+    dialogs.QueueMsgBoxAnswer(kIdCancel);
+    commands.Delete(false);
+    EXPECT_TRUE(QFile::exists(host.commandFile));
+    EXPECT_TRUE(host.steps.isEmpty());
+
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    commands.Delete(false);
+    EXPECT_FALSE(QFile::exists(host.commandFile));
+    EXPECT_EQ(host.steps,
+              QStringList({QStringLiteral("removed"), QStringLiteral("show after delete")}));
+}
+
+TEST(FileCommands, AReadOnlyFileIsKeptWithTheAccessErrorAndTheListStaysAsItIs) {
+    QTemporaryDir dir;
+    HostDouble host;
+    host.commandFile = dir.filePath(QStringLiteral("a.png"));
+    QFile file(host.commandFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner));
+    FileCommands commands(host);
+    ScriptedDialogService dialogs;
+    dialogs.QueueMsgBoxAnswer(kIdOK);
+    commands.Delete(false);
+    EXPECT_TRUE(QFile::exists(host.commandFile));
+    ASSERT_EQ(dialogs.MsgBoxTexts().size(), 2);
+    EXPECT_TRUE(dialogs.MsgBoxTexts().at(1).endsWith(QStringLiteral("Code 75")));
+    EXPECT_TRUE(host.steps.isEmpty());
+}
+
+TEST(FileCommands, NothingIsWrittenOrAskedInReadOnlyMode) {
+    HostDouble host;
+    host.situation.readOnly = true;
+    FileCommands commands(host);
+    ScriptedDialogService dialogs;
+    EXPECT_EQ(commands.SaveCurrent(), FileCommands::SaveOutcome::Cancelled);
+    EXPECT_EQ(commands.SaveAsCurrent(), FileCommands::SaveOutcome::Cancelled);
+    commands.CopyTo(QString());
+    commands.Save();
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_TRUE(host.steps.isEmpty());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "viewer/widgets/Ebutton.h"
 
 #include "common/OleColor.h"
+#include "common/PropertyBag.h"
 #include "picturebox/control/InputCodes.h"
-#include "picturebox/control/PropertyBag.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
 #include "viewer/widgets/FileCopier.h"
 
 #include "common/OleColor.h"
+#include "common/PropertyBag.h"
 #include "common/core/Rounding.h"
-#include "picturebox/control/PropertyBag.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "viewer/widgets/line3d.h"
 
 #include "common/OleColor.h"
+#include "common/PropertyBag.h"
 #include "picturebox/control/InputCodes.h"
-#include "picturebox/control/PropertyBag.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // The 3-D line: orientation and thickness from the proportions, the two lines, persistence.
 
-#include "picturebox/control/PropertyBag.h"
+#include "common/PropertyBag.h"
 #include "viewer/widgets/line3d.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "tests/picturebox/support/ExternalTools.h"
+#include "tests/support/ExternalTools.h"
 
 #include <cerrno>
 #include <cmath>

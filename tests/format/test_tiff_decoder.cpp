@@ -9,9 +9,9 @@
 #include "picturebox/format/PictureMetadata.h"
 #include "picturebox/format/TiffFloat.h"
 #include "picturebox/format/modFreeImage.h"
-#include "tests/picturebox/support/ExternalTools.h"
-#include "tests/picturebox/support/PictureFixtures.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
-#include "tests/picturebox/support/ExternalTools.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/TempFolder.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "common/Format.h"
 #include "common/Paths.h"
-#include "picturebox/control/PropertyBag.h"
+#include "common/PropertyBag.h"
 #include "viewer/widgets/FileCopier.h"
 
 #include <QDir>

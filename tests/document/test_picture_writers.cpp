@@ -4,7 +4,7 @@
 
 #include "ControlFixtures.h"
 #include "picturebox/document/PictureSaver.h"
-#include "tests/picturebox/support/ExternalTools.h"
+#include "tests/support/ExternalTools.h"
 
 #include <FreeImage.h>
 #include <QColorSpace>

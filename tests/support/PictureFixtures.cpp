@@ -1,4 +1,4 @@
-#include "tests/picturebox/support/PictureFixtures.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <fstream>
 #include <iterator>

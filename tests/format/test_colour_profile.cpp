@@ -2,8 +2,8 @@
 // ImageMagick's own conversion of it to sRGB shows it, in every container that embeds one.
 
 #include "picturebox/format/PictureDecoder.h"
-#include "tests/picturebox/support/ExternalTools.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/SystemReader.h"
-#include "tests/picturebox/support/ExternalTools.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/TempFolder.h"
 
 #include <FreeImage.h>
 #include <fstream>

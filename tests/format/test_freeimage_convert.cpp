@@ -1,8 +1,8 @@
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/PictureDecoder.h"
 #include "picturebox/format/modFreeImage.h"
-#include "tests/picturebox/support/PictureFixtures.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

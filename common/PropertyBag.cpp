@@ -1,4 +1,4 @@
-#include "picturebox/control/PropertyBag.h"
+#include "common/PropertyBag.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 
 #include "common/core/OrvError.h"
 #include "picturebox/document/PictureEditor.h"
-#include "tests/editor/EditorFixtures.h"
+#include "tests/document/EditorFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>

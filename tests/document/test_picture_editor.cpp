@@ -6,7 +6,7 @@
 #include "picturebox/imaging/Flip.h"
 #include "picturebox/imaging/RotateQuarter.h"
 #include "picturebox/imaging/cPalette.h"
-#include "tests/editor/EditorFixtures.h"
+#include "tests/document/EditorFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "picturebox/format/ByteSource.h"
 #include "picturebox/format/InputGuards.h"
 #include "picturebox/format/PictureDecoder.h"
-#include "tests/picturebox/support/PictureFixtures.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <cstdlib>

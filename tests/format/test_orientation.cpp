@@ -4,8 +4,8 @@
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/Orientation.h"
 #include "picturebox/format/PictureDecoder.h"
-#include "tests/picturebox/support/ExternalTools.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>

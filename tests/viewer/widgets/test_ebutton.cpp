@@ -1,7 +1,7 @@
 // The image button: the flash sequence, the blink types around the release event, the double
 // click, hover and press, the caption and persistence.
 
-#include "picturebox/control/PropertyBag.h"
+#include "common/PropertyBag.h"
 #include "viewer/widgets/BlinkCycle.h"
 #include "viewer/widgets/Ebutton.h"
 

@@ -3,9 +3,9 @@
 
 #include "picturebox/format/FreeImageExtensionMap.h"
 #include "picturebox/format/PictureDecoder.h"
-#include "tests/picturebox/support/ExternalTools.h"
-#include "tests/picturebox/support/PictureFixtures.h"
-#include "tests/picturebox/support/TempFolder.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <FreeImage.h>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tests/editor/EditorFixtures.h"
+#include "tests/document/EditorFixtures.h"
 
 #include <random>
 
