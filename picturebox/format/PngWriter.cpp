@@ -2,9 +2,9 @@
 // save flags, else zlib's default, with the filtered strategy; a pHYs chunk of 72 dpi, the ICC
 // profile as "Embedded Profile" and the comment and XMP packet as uncompressed iTXt chunks), so
 // that the files read back as the same pixels. libpng writes the chunks before and after the
-// picture data; the picture data itself is compressed here, in bands of rows on several threads:
-// each band is filtered and deflated on its own, primed with the 32 KB of filtered data before it
-// as zlib's window, and the bands are joined into the one zlib stream of the file.
+// picture data; the picture data itself is filtered and compressed here, in bands of rows on
+// several threads: each band is deflated on its own, primed with the 32 KB of filtered data
+// before it as zlib's window, and the bands are joined into the one zlib stream of the file.
 
 #include "picturebox/format/OrderedParts.h"
 #include "picturebox/format/PictureWriters.h"
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdlib>
 #include <png.h>
 #include <utility>
 #include <vector>
@@ -48,46 +47,14 @@ QByteArray Text(const QByteArray& value) {
 constexpr int kChannels = 3;
 constexpr size_t kWindow = 32768;
 
-// The filter of a row whose filtered bytes sum to the least in absolute value, among none, sub
-// and Paeth (the heuristic and filters of libpng as FreeImage's writer sets them up). prior is
-// the row above, all zeros for the first row; out receives the filter byte and the row.
-void FilterRow(const uint8_t* row, const uint8_t* prior, size_t bytes, uint8_t* out,
-               std::vector<uint8_t>& trial) {
-    trial.resize(bytes);
-    const auto cost = [](const uint8_t* filtered, size_t n) {
-        size_t sum = 0;
-        for (size_t i = 0; i < n; ++i) {
-            sum += filtered[i] < 128 ? filtered[i] : 256 - filtered[i];
-        }
-        return sum;
-    };
-    uint8_t* best = out + 1;
-    std::copy(row, row + bytes, best);
-    out[0] = PNG_FILTER_VALUE_NONE;
-    size_t bestCost = cost(best, bytes);
+// Every row is filtered by its difference from the row above ("up"; the first row from zeros),
+// one fixed filter as fast encoders choose it: the per-row trial of several filters that
+// FreeImage's writer asks of libpng costs more than the compression at the usual levels, and
+// on photographs "up" compresses about as well. out receives the filter byte and the row.
+void FilterRow(const uint8_t* row, const uint8_t* prior, size_t bytes, uint8_t* out) {
+    out[0] = PNG_FILTER_VALUE_UP;
     for (size_t i = 0; i < bytes; ++i) {
-        trial[i] = static_cast<uint8_t>(row[i] - (i >= kChannels ? row[i - kChannels] : 0));
-    }
-    size_t trialCost = cost(trial.data(), bytes);
-    if (trialCost < bestCost) {
-        bestCost = trialCost;
-        std::copy(trial.begin(), trial.end(), best);
-        out[0] = PNG_FILTER_VALUE_SUB;
-    }
-    for (size_t i = 0; i < bytes; ++i) {
-        const int a = i >= kChannels ? row[i - kChannels] : 0;
-        const int b = prior[i];
-        const int c = i >= kChannels ? prior[i - kChannels] : 0;
-        const int pa = std::abs(b - c);
-        const int pb = std::abs(a - c);
-        const int pc = std::abs(a + b - 2 * c);
-        const int predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-        trial[i] = static_cast<uint8_t>(row[i] - predictor);
-    }
-    trialCost = cost(trial.data(), bytes);
-    if (trialCost < bestCost) {
-        std::copy(trial.begin(), trial.end(), best);
-        out[0] = PNG_FILTER_VALUE_PAETH;
+        out[i + 1] = static_cast<uint8_t>(row[i] - prior[i]);
     }
 }
 
@@ -109,7 +76,6 @@ bool CompressBand(const QImage& picture, int level, int top, int bottom, bool la
     std::vector<uint8_t> filtered(static_cast<size_t>(bottom - first) * lineBytes);
     std::vector<uint8_t> rows[2]{std::vector<uint8_t>(rowBytes, 0),
                                  std::vector<uint8_t>(rowBytes, 0)};
-    std::vector<uint8_t> trial;
     if (first > 0) {
         imaging::CopyBgrxToRgb(picture.constScanLine(first - 1), rows[(first + 1) % 2].data(),
                                static_cast<int32_t>(width));
@@ -119,7 +85,7 @@ bool CompressBand(const QImage& picture, int level, int top, int bottom, bool la
         const std::vector<uint8_t>& prior = rows[(y + 1) % 2];
         imaging::CopyBgrxToRgb(picture.constScanLine(y), row.data(), static_cast<int32_t>(width));
         FilterRow(row.data(), prior.data(), rowBytes,
-                  filtered.data() + static_cast<size_t>(y - first) * lineBytes, trial);
+                  filtered.data() + static_cast<size_t>(y - first) * lineBytes);
     }
     const size_t dictionary = std::min(kWindow, static_cast<size_t>(primed) * lineBytes);
     const uint8_t* data = filtered.data() + static_cast<size_t>(primed) * lineBytes;
