@@ -16,8 +16,9 @@
 # turn with the others, as a "before s" column and the ratio ours / before.
 #
 # The batch case (PARTS holds "batch"): BATCH_FILES (default 200) JPEGs of 4000 x 3000 fitted into
-# 1920 x 1080 and written as JPEG q85, files per second and peak memory (the largest resident set
-# of any one process, from GNU time): orvconvert --fast with -d on both cores, `vips thumbnail`
+# 1920 x 1080 and written as JPEG q85, files per second and peak memory (the largest sum of the
+# proportional set sizes of the whole process tree, sampled from /proc, and the largest resident
+# set of any one process, from GNU time): orvconvert --fast with -d on both cores, `vips thumbnail`
 # run by GNU parallel on both cores, and ImageMagick's mogrify (one process, its own threads,
 # with the jpeg:size hint that lets libjpeg shrink on load as the others do). Alternating runs,
 # RUNS of each.
@@ -177,49 +178,76 @@ batch() {
         cp "$one" "$in/p$i.jpg"
         files+=("$in/p$i.jpg")
     done
-    # Wall time and the largest resident set (KB) of one run, with output folder $2.
+    # The largest sum (KB) of the proportional set sizes of the processes under pid $1 (itself
+    # included), sampled every 50 ms until it ends. Proportional sizes count memory that
+    # processes share (libraries, a decoder's shared pixels) once in all, not once in each.
+    tree_peak() {
+        local root=$1 peak=0 sum
+        local -a rollups
+        while kill -0 "$root" 2>/dev/null; do
+            mapfile -t rollups < <(ps -e -o pid=,ppid= | awk -v root="$root" '
+                {parent[$1] = $2}
+                END {for (p in parent) {q = p; n = 0
+                     while (q != root && (q in parent) && n++ < 64) q = parent[q]
+                     if (q == root) print "/proc/" p "/smaps_rollup"}}')
+            sum=$(awk '/^Pss:/ {s += $2} END {print s + 0}' "${rollups[@]}" 2>/dev/null || true)
+            ((${sum:-0} > peak)) && peak=$sum
+            sleep 0.05
+        done
+        echo "$peak"
+    }
+    # Wall time, the largest resident set (KB) of any one process and the peak of the process
+    # tree's summed proportional set size (KB) of one run, with output folder $1.
     measure() {
         local out=$1
         shift
         rm -rf "$out"
         mkdir -p "$out"
-        local start end
+        local start end pid tree
         start=$(now)
-        /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 || true
+        /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 &
+        pid=$!
+        tree=$(tree_peak "$pid")
+        wait "$pid" || true
         end=$(now)
-        echo "$(echo "$end - $start" | bc -l) $(tail -1 "$work/rss")"
+        echo "$(echo "$end - $start" | bc -l) $(tail -1 "$work/rss") $tree"
     }
-    local -a ourT=() ourM=() vipsT=() vipsM=() magickT=() magickM=()
+    local -a ourT=() ourM=() ourS=() vipsT=() vipsM=() vipsS=() magickT=() magickM=() magickS=()
     local r
     for ((i = 0; i < runs; i++)); do
-        read -r t m < <(measure "$work/b-ours" "$orv" "${files[@]}" --fast --fit 1920x1080 \
+        read -r t m s < <(measure "$work/b-ours" "$orv" "${files[@]}" --fast --fit 1920x1080 \
             --quality 85 --threads 2 --overwrite -d "$work/b-ours" --format jpg)
-        ourT+=("$t") ourM+=("$m")
+        ourT+=("$t") ourM+=("$m") ourS+=("$s")
         if ((have_vips)) && command -v parallel >/dev/null 2>&1; then
-            read -r t m < <(measure "$work/b-vips" parallel -j 2 vips thumbnail {} \
+            read -r t m s < <(measure "$work/b-vips" parallel -j 2 vips thumbnail {} \
                 "$work/b-vips/{/.}.jpg[Q=85]" 1920 --height 1080 ::: "${files[@]}")
-            vipsT+=("$t") vipsM+=("$m")
+            vipsT+=("$t") vipsM+=("$m") vipsS+=("$s")
         fi
         if ((have_magick)) && command -v mogrify >/dev/null 2>&1; then
-            read -r t m < <(measure "$work/b-magick" mogrify -path "$work/b-magick" -format jpg \
+            read -r t m s < <(measure "$work/b-magick" mogrify -path "$work/b-magick" -format jpg \
                 -define jpeg:size=3840x2160 -resize 1920x1080 -quality 85 "${files[@]}")
-            magickT+=("$t") magickM+=("$m")
+            magickT+=("$t") magickM+=("$m") magickS+=("$s")
         fi
     done
-    printf '%-28s %10s %10s %12s %14s\n' "batch of $batchFiles" "median s" "files/s" "peak RSS MB" "ratio ours/x"
+    printf '%-28s %10s %10s %14s %14s %14s\n' "batch of $batchFiles" "median s" "files/s" \
+        "tree peak MB" "1 process MB" "ratio ours/x"
     local ot
     ot=$(printf '%s\n' "${ourT[@]}" | median)
     row() {
-        local name=$1 times=$2 mems=$3 t m
+        local name=$1 times=$2 mems=$3 sums=$4 t m s
         t=$(tr ' ' '\n' <<<"$times" | median)
         m=$(tr ' ' '\n' <<<"$mems" | sort -g | tail -1)
-        printf '%-28s %10.2f %10.2f %12.0f %14s\n' "$name" "$t" "$(echo "$batchFiles / $t" | bc -l)" \
+        s=$(tr ' ' '\n' <<<"$sums" | sort -g | tail -1)
+        printf '%-28s %10.2f %10.2f %14.0f %14.0f %14s\n' "$name" "$t" \
+            "$(echo "$batchFiles / $t" | bc -l)" "$(echo "$s / 1024" | bc -l)" \
             "$(echo "$m / 1024" | bc -l)" "$(ratio "$t" "$ot" | awk '{print $1}')"
     }
-    row "orvconvert --fast -d" "${ourT[*]}" "${ourM[*]}"
-    ((${#vipsT[@]})) && row "vips thumbnail, parallel -j2" "${vipsT[*]}" "${vipsM[*]}"
-    ((${#magickT[@]})) && row "mogrify" "${magickT[*]}" "${magickM[*]}"
-    echo "ratio column: the tool's time / ours (above 1: ours is faster); peak RSS: the largest of any one process over the runs"
+    row "orvconvert --fast -d" "${ourT[*]}" "${ourM[*]}" "${ourS[*]}"
+    ((${#vipsT[@]})) && row "vips thumbnail, parallel -j2" "${vipsT[*]}" "${vipsM[*]}" "${vipsS[*]}"
+    ((${#magickT[@]})) && row "mogrify" "${magickT[*]}" "${magickM[*]}" "${magickS[*]}"
+    echo "ratio column: the tool's time / ours (above 1: ours is faster); tree peak: the largest"
+    echo "sum over the process tree of proportional set sizes (sampled every 50 ms); 1 process:"
+    echo "the largest resident set of any one process (GNU time); both the largest over the runs"
 }
 if [[ " $parts " == *" batch "* ]]; then
     batch

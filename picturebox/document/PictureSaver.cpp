@@ -546,9 +546,9 @@ bool WriteDirect(format::DirectWriter writer, const Picture& picture, int32_t fl
     OutputTarget target(output);
     switch (writer) {
     case format::DirectWriter::Jpeg:
-        return format::WriteJpeg(plain, flags, blocks, target);
+        return format::WriteJpeg(plain, flags, blocks, threads, target);
     case format::DirectWriter::Png:
-        return format::WritePng(plain, flags, blocks, target);
+        return format::WritePng(plain, flags, blocks, threads, target);
     case format::DirectWriter::Tiff:
         return format::WriteTiff(plain, blocks, threads, target);
     case format::DirectWriter::Webp:

@@ -1,10 +1,12 @@
 #pragma once
 // Encoders of the formats the saver writes itself, straight from the picture's 32-bit rows
 // (blue, green, red and an unused byte per pixel, top row first) instead of through a 24-bit
-// FreeImage copy: JPEG with libjpeg-turbo, PNG with libpng, TIFF with libtiff (strips compressed
-// on several threads) and WebP with libwebp. Each writes the file FreeImage's writer writes for
-// the same save flags (same settings, tags, chunks and markers), so the pixels read back are the
-// same; flags a writer does not know are left to FreeImage (DirectWriterFor answers none).
+// FreeImage copy: JPEG with libjpeg-turbo, PNG with libpng and zlib and TIFF with libtiff (all
+// three compressed on several threads) and WebP with libwebp. Each writes the file FreeImage's
+// writer writes for the same save flags (same settings, tags, chunks and markers; the compressed
+// picture data of a PNG, and of a JPEG of more than 256 rows, may differ), so the pixels read
+// back are the same; flags a writer does not know are left to FreeImage (DirectWriterFor answers
+// none).
 
 #include <QByteArray>
 #include <QImage>
@@ -40,10 +42,11 @@ enum class DirectWriter { None, Jpeg, Png, Tiff, Webp };
 // The writer for FreeImage format fif with FreeImage's save flags, or None.
 DirectWriter DirectWriterFor(int32_t fif, int32_t flags);
 
-// picture is Format_RGB32. threads is how many threads a writer may use (TIFF strips).
-bool WriteJpeg(const QImage& picture, int32_t flags, const WriterMetadata& metadata,
+// picture is Format_RGB32. threads is how many threads a writer may use (TIFF strips, PNG
+// bands, JPEG stripes).
+bool WriteJpeg(const QImage& picture, int32_t flags, const WriterMetadata& metadata, int threads,
                WriteTarget& target);
-bool WritePng(const QImage& picture, int32_t flags, const WriterMetadata& metadata,
+bool WritePng(const QImage& picture, int32_t flags, const WriterMetadata& metadata, int threads,
               WriteTarget& target);
 bool WriteTiff(const QImage& picture, const WriterMetadata& metadata, int threads,
                WriteTarget& target);

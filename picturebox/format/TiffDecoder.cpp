@@ -13,6 +13,7 @@
 #include "picturebox/format/FreeImageConvert.h"
 #include "picturebox/format/TiffFloat.h"
 #include "picturebox/format/modFreeImage.h"
+#include "picturebox/imaging/RowCopy.h"
 
 #include <FreeImage.h>
 #include <algorithm>
@@ -348,10 +349,28 @@ constexpr uint64_t kMaxBuffer = uint64_t{1} << 30;
 
 using RowSink = std::function<void(uint32_t y, const uint8_t* line)>;
 
+// The scan lines of an uncompressed strip of 8-bit samples where they lie in the file, which
+// libtiff would only copy as they are; nullptr when the strip is compressed, of other samples or
+// bit order, or does not hold its rows within the file.
+const uint8_t* StripInFile(TIFF* tiff, const Layout& l, const MemoryFile& file, uint32_t strip,
+                           uint64_t bytes) {
+    if (l.bits != 8 || Field16(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) != COMPRESSION_NONE ||
+        Field16(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) != FILLORDER_MSB2LSB) {
+        return nullptr;
+    }
+    const uint64_t offset = TIFFGetStrileOffset(tiff, strip);
+    const uint64_t count = TIFFGetStrileByteCount(tiff, strip);
+    if (count < bytes || offset > file.size || file.size - offset < bytes) {
+        return nullptr;
+    }
+    return file.data + offset;
+}
+
 // Hands each scan line of the first page to sink, top row first, from strips or tiles. A strip
 // or tile that does not decode leaves its rows black, as FreeImage's loader did (fax files often
 // have one); false when none decodes.
-bool ReadRows(TIFF* tiff, const Layout& l, const RowSink& sink, std::string& reason) {
+bool ReadRows(TIFF* tiff, const Layout& l, const MemoryFile& file, const RowSink& sink,
+              std::string& reason) {
     const tmsize_t scanLine = TIFFScanlineSize(tiff);
     if (scanLine <= 0) {
         reason = "damaged directory";
@@ -405,18 +424,25 @@ bool ReadRows(TIFF* tiff, const Layout& l, const RowSink& sink, std::string& rea
             reason = "damaged strip layout";
             return false;
         }
-        std::vector<uint8_t> strip(line * rowsPerStrip);
+        std::vector<uint8_t> strip;
         for (uint64_t y = 0; y < l.height; y += rowsPerStrip) {
             const auto rows = static_cast<uint32_t>(std::min<uint64_t>(rowsPerStrip, l.height - y));
             ++pieces;
-            std::fill(strip.begin(), strip.end(), 0);
             const uint32_t number = TIFFComputeStrip(tiff, static_cast<uint32_t>(y), 0);
-            if (TIFFReadEncodedStrip(tiff, number, strip.data(),
-                                     static_cast<tmsize_t>(line * rows)) < 0) {
-                ++failed;
+            const uint8_t* lines = StripInFile(tiff, l, file, number, uint64_t{line} * rows);
+            if (lines == nullptr) {
+                if (strip.empty()) {
+                    strip.resize(line * rowsPerStrip);
+                }
+                std::fill(strip.begin(), strip.end(), 0);
+                if (TIFFReadEncodedStrip(tiff, number, strip.data(),
+                                         static_cast<tmsize_t>(line * rows)) < 0) {
+                    ++failed;
+                }
+                lines = strip.data();
             }
             for (uint32_t k = 0; k < rows; ++k) {
-                sink(static_cast<uint32_t>(y) + k, strip.data() + k * line);
+                sink(static_cast<uint32_t>(y) + k, lines + k * line);
             }
         }
     }
@@ -432,7 +458,31 @@ bool ReadRows(TIFF* tiff, const Layout& l, const RowSink& sink, std::string& rea
     return true;
 }
 
-bool Run(TIFF* tiff, const CodecInput& in, CodecOutput& out, std::string& error) {
+// 8-bit RGB, the layout of most TIFF files, goes from the file's lines straight into the
+// control's pixels; the pixels are those of the bitmap path below.
+bool ReadRgbAsBgrx(TIFF* tiff, const Layout& l, const MemoryFile& file, CodecOutput& out,
+                   const std::string& error) {
+    out.pixels =
+        PixelBuffer::Allocate(static_cast<int32_t>(l.width), static_cast<int32_t>(l.height));
+    const auto width = static_cast<int32_t>(l.width);
+    const RowSink sink = [&](uint32_t y, const uint8_t* line) {
+        imaging::CopyRgbToBgrx(line, out.pixels.Row(static_cast<int32_t>(y)), width);
+    };
+    if (!ReadRows(tiff, l, file, sink, out.reason)) {
+        if (!error.empty()) {
+            out.reason = error;
+        }
+        return false;
+    }
+    out.sourceBitsPerPixel = 24;
+    out.sourceImageType = FIT_BITMAP;
+    out.transparent = false;
+    out.metadata.transparent = false;
+    return true;
+}
+
+bool Run(TIFF* tiff, const MemoryFile& file, const CodecInput& in, CodecOutput& out,
+         std::string& error) {
     Layout l;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &l.width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &l.height);
@@ -476,6 +526,9 @@ bool Run(TIFF* tiff, const CodecInput& in, CodecOutput& out, std::string& error)
         }
     }
 
+    if (l.kind == RowKind::SwapRedBlue && l.samples == 3) {
+        return ReadRgbAsBgrx(tiff, l, file, out, error);
+    }
     const auto width = static_cast<int>(l.width);
     const auto height = static_cast<int>(l.height);
     DibPtr dib(l.type == FIT_BITMAP
@@ -497,7 +550,7 @@ bool Run(TIFF* tiff, const CodecInput& in, CodecOutput& out, std::string& error)
         BYTE* row = FreeImage_GetScanLine(dib.get(), height - 1 - static_cast<int>(y));
         ConvertRow(l, line, row, lineBytes, cmyk.get(), scratch);
     };
-    if (!ReadRows(tiff, l, sink, out.reason)) {
+    if (!ReadRows(tiff, l, file, sink, out.reason)) {
         if (!error.empty()) {
             out.reason = error;
         }
@@ -540,7 +593,7 @@ bool DecodeTiff(const CodecInput& in, CodecOutput& out) {
         out.reason = error.empty() ? "not a TIFF file" : error;
         return false;
     }
-    if (!Run(tiff.get(), in, out, error)) {
+    if (!Run(tiff.get(), file, in, out, error)) {
         out.pixels = PixelBuffer();
         return false;
     }

@@ -1,14 +1,16 @@
 // The TIFF writer: libtiff with the tags of FreeImage's writer for a colour picture (8-bit RGB,
 // LZW with horizontal prediction, strips of about 8 KB, 72 dpi, XMP packet and ICC profile).
-// Every strip is compressed on its own, so the strips are compressed on several threads, each
-// into a TIFF in memory of its own, and the finished strips are then written in order as raw
-// strips. The file is the one libtiff writes compressing strip after strip.
+// Every strip is compressed on its own, so groups of strips are compressed on several threads,
+// each into a TIFF in memory of its own, and the finished strips are written in order as raw
+// strips while later groups are compressed. The file is the one libtiff writes compressing strip
+// after strip.
 
+#include "picturebox/format/OrderedParts.h"
 #include "picturebox/format/PictureWriters.h"
+#include "picturebox/imaging/RowCopy.h"
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <tiffio.h>
 #include <vector>
 
@@ -113,15 +115,6 @@ void SetLayout(TIFF* tiff, uint32_t width, uint32_t height, uint32_t rowsPerStri
     }
 }
 
-// Blue, green, red, x to red, green, blue, the order of the file's samples.
-void RowToRgb(const uchar* in, uint8_t* out, int width) {
-    for (int x = 0; x < width; ++x, in += 4, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-    }
-}
-
 using Strip = std::vector<uint8_t>;
 
 // Compresses strips [first, last) of the picture into strips; false when libtiff refuses.
@@ -144,9 +137,9 @@ bool CompressStrips(const QImage& picture, uint32_t rowsPerStrip, uint32_t first
         const uint32_t from = s * rowsPerStrip;
         const uint32_t to = std::min(height, from + rowsPerStrip);
         for (uint32_t y = from; y < to; ++y) {
-            RowToRgb(picture.constScanLine(static_cast<int>(y)),
-                     rows.data() + static_cast<size_t>(y - from) * width * 3,
-                     static_cast<int>(width));
+            imaging::CopyBgrxToRgb(picture.constScanLine(static_cast<int>(y)),
+                                   rows.data() + static_cast<size_t>(y - from) * width * 3,
+                                   static_cast<int32_t>(width));
         }
         const uint32_t local = s - first;
         const tmsize_t size = static_cast<tmsize_t>(to - from) * width * 3;
@@ -207,42 +200,30 @@ bool WriteTiff(const QImage& picture, const WriterMetadata& metadata, int thread
                      metadata.icc.constData());
     }
 
-    // Strips go in rounds, so that only a round's compressed strips are held at a time.
+    // The strips go in groups of about a megabyte of samples, compressed on every thread and
+    // written in order, a few groups ahead at most, so that only those groups' compressed
+    // strips are held at a time.
     const uint32_t stripCount = (height + rowsPerStrip - 1) / rowsPerStrip;
-    const uint32_t workers = static_cast<uint32_t>(std::max(1, threads));
-    const uint32_t perWorker = std::max<uint32_t>(1, (1u << 20) / (rowsPerStrip * width * 3 + 1));
+    const uint32_t perGroup = std::max<uint32_t>(1, (1u << 20) / (rowsPerStrip * width * 3 + 1));
+    const uint32_t groupCount = (stripCount + perGroup - 1) / perGroup;
     std::vector<Strip> strips(stripCount);
-    bool ok = true;
-    for (uint32_t round = 0; round < stripCount && ok; round += workers * perWorker) {
-        const uint32_t roundEnd = std::min(stripCount, round + workers * perWorker);
-        std::vector<char> done(workers, 1);
-        std::vector<std::thread> pool;
-        for (uint32_t w = 0; w < workers; ++w) {
-            const uint32_t first = round + w * perWorker;
-            const uint32_t last = std::min(roundEnd, first + perWorker);
-            if (first >= last) {
-                break;
-            }
-            const auto work = [&, first, last, w] {
-                done[w] = CompressStrips(picture, rowsPerStrip, first, last, strips) ? 1 : 0;
-            };
-            if (w + 1 < workers && last < roundEnd) {
-                pool.emplace_back(work);
-            } else {
-                work();
-            }
-        }
-        for (std::thread& thread : pool) {
-            thread.join();
-        }
-        ok = std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
-        for (uint32_t s = round; s < roundEnd && ok; ++s) {
+    const auto compress = [&](uint32_t group) {
+        return CompressStrips(picture, rowsPerStrip, group * perGroup,
+                              std::min(stripCount, (group + 1) * perGroup), strips);
+    };
+    const auto write = [&](uint32_t group) {
+        bool ok = true;
+        for (uint32_t s = group * perGroup; s < std::min(stripCount, (group + 1) * perGroup) && ok;
+             ++s) {
             ok = TIFFWriteRawStrip(tiff, s, strips[s].data(),
                                    static_cast<tmsize_t>(strips[s].size())) ==
                  static_cast<tmsize_t>(strips[s].size());
             Strip().swap(strips[s]);
         }
-    }
+        return ok;
+    };
+    bool ok = MakeAndWriteInOrder(groupCount, threads,
+                                  2 * static_cast<uint32_t>(std::max(1, threads)), compress, write);
     ok = ok && TIFFWriteDirectory(tiff) != 0;
     TIFFClose(tiff);
     return ok;

@@ -1,6 +1,7 @@
 // The saver's own JPEG, PNG, TIFF and WebP writers: each writes the file FreeImage's writer
-// writes for the same picture, flags and metadata (so files decode to the pixels they did), and
-// an independent reader (ImageMagick) reads the picture's pixels back from them.
+// writes for the same picture, flags and metadata (for PNG, all but the compressed picture data),
+// so files decode to the pixels they did, and an independent reader (ImageMagick) reads the
+// picture's pixels back from them.
 
 #include "ControlFixtures.h"
 #include "picturebox/document/PictureSaver.h"
@@ -66,6 +67,21 @@ QByteArray FreeImageFile(const QImage& picture, FREE_IMAGE_FORMAT format, int fl
     const bool saved = FreeImage_Save(format, dib, QFile::encodeName(path).constData(), flags) != 0;
     FreeImage_Unload(dib);
     return saved ? ReadAll(path) : QByteArray();
+}
+
+// A PNG file without its picture data: the signature and every chunk but IDAT.
+QByteArray PngWithoutPictureData(const QByteArray& png) {
+    QByteArray kept = png.left(8);
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto* length = reinterpret_cast<const uchar*>(png.constData() + at);
+        const qsizetype size =
+            qsizetype{length[0]} << 24 | length[1] << 16 | length[2] << 8 | length[3];
+        if (png.mid(at + 4, 4) != "IDAT") {
+            kept += png.mid(at, size + 12);
+        }
+        at += size + 12;
+    }
+    return kept;
 }
 
 // The ICC profile and XMP packet FreeImage reads from a TIFF file.
@@ -158,6 +174,11 @@ TEST(PictureWriters, EachWriterWritesFreeImagesFileAndImageMagickReadsThePixels)
                     EXPECT_EQ(TiffMetadata(path),
                               TiffMetadata(path + QStringLiteral(".freeimage")));
                     EXPECT_TRUE(TiffMetadata(path).startsWith(metadata.icc));
+                } else if (c.format == FIF_PNG) {
+                    // The same chunks; the picture data is compressed with other filters.
+                    ASSERT_FALSE(freeImage.isEmpty());
+                    EXPECT_EQ(PngWithoutPictureData(ReadAll(path)),
+                              PngWithoutPictureData(freeImage));
                 } else {
                     EXPECT_EQ(ReadAll(path), freeImage);
                 }
@@ -173,25 +194,49 @@ TEST(PictureWriters, EachWriterWritesFreeImagesFileAndImageMagickReadsThePixels)
     }
 }
 
-TEST(PictureWriters, TiffStripsCompressedOnSeveralThreadsMakeTheSameFile) {
+// TIFF strips, PNG bands and JPEG stripes compressed on several threads make the file of one
+// thread, which reads back as the picture (as FreeImage's file of it, for JPEG).
+TEST(PictureWriters, PartsCompressedOnSeveralThreadsMakeTheSameFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // One row a strip and several rounds of strips for three threads.
+    // One row a TIFF strip, several PNG bands and JPEG stripes (the last one short), and many
+    // groups of TIFF strips for three threads.
     const QImage picture = Pattern(3000, 700);
-    QByteArray first;
-    for (const int threads : {1, 2, 3}) {
-        PictureSaver saver;
-        saver.SetThreads(threads);
-        const QString path = dir.filePath(QStringLiteral("t%1.tif").arg(threads));
-        ASSERT_TRUE(saver.Save(picture, path, 0, -1).ok);
-        const QByteArray bytes = ReadAll(path);
-        if (threads == 1) {
+    struct Case {
+        const char* suffix;
+        FREE_IMAGE_FORMAT format;
+        int flags;
+    };
+    for (const Case& c :
+         {Case{"tif", FIF_TIFF, 0}, Case{"png", FIF_PNG, 0}, Case{"jpg", FIF_JPEG, 85}}) {
+        SCOPED_TRACE(c.suffix);
+        QByteArray first;
+        for (const int threads : {1, 2, 3}) {
+            PictureSaver saver;
+            saver.SetThreads(threads);
+            const QString path =
+                dir.filePath(QStringLiteral("t%1.").arg(threads) + QString::fromLatin1(c.suffix));
+            ASSERT_TRUE(saver.Save(picture, path, c.flags, -1).ok);
+            const QByteArray bytes = ReadAll(path);
+            if (threads > 1) {
+                EXPECT_EQ(bytes, first) << threads;
+                continue;
+            }
             first = bytes;
-            EXPECT_EQ(bytes, FreeImageFile(picture, FIF_TIFF, 0, PictureMetadata(), path));
-            EXPECT_EQ(MagickRead(path, dir.filePath(QStringLiteral("read.rgb")), picture.size()),
-                      picture);
-        } else {
-            EXPECT_EQ(bytes, first) << threads;
+            const QByteArray freeImage =
+                FreeImageFile(picture, c.format, c.flags, PictureMetadata(), path);
+            const QImage read =
+                MagickRead(path, dir.filePath(QStringLiteral("read.rgb")), picture.size());
+            if (c.format == FIF_TIFF) {
+                EXPECT_EQ(bytes, freeImage);
+            }
+            if (c.format == FIF_JPEG) {
+                EXPECT_EQ(read,
+                          MagickRead(path + QStringLiteral(".freeimage"),
+                                     dir.filePath(QStringLiteral("read.rgb")), picture.size()));
+            } else {
+                EXPECT_EQ(read, picture);
+            }
         }
     }
 }

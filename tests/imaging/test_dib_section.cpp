@@ -1,3 +1,4 @@
+#include "picturebox/imaging/RowCopy.h"
 #include "picturebox/imaging/cDIBSection.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,32 @@ TEST(DIBSection, RoundTripOfEveryRowLength) {
         std::vector<uint8_t> back(px.size(), 0x5A);
         dib.PaintPicture(imaging::Bgrx32View{back.data(), w, 2, w * 4});
         EXPECT_EQ(back, px);
+    }
+}
+
+// The red-first order of files, both ways, for every width up to two word blocks and a
+// remainder: the samples swap, the fourth byte is opaque, and nothing is written past the row.
+TEST(DIBSection, RedFirstRowsOfEveryLength) {
+    for (int32_t w = 1; w <= 11; ++w) {
+        SCOPED_TRACE(w);
+        const auto n = static_cast<size_t>(w);
+        std::vector<uint8_t> rgb(n * 3);
+        for (size_t i = 0; i < rgb.size(); ++i) {
+            rgb[i] = static_cast<uint8_t>(i * 37 + 11);
+        }
+        std::vector<uint8_t> bgrx(n * 4 + 4, 0x5A);
+        imaging::CopyRgbToBgrx(rgb.data(), bgrx.data(), w);
+        for (size_t x = 0; x < n; ++x) {
+            EXPECT_EQ(bgrx[x * 4], rgb[x * 3 + 2]);
+            EXPECT_EQ(bgrx[x * 4 + 1], rgb[x * 3 + 1]);
+            EXPECT_EQ(bgrx[x * 4 + 2], rgb[x * 3]);
+            EXPECT_EQ(bgrx[x * 4 + 3], 0xFF);
+        }
+        EXPECT_EQ(bgrx[n * 4], 0x5A);
+        std::vector<uint8_t> back(n * 3 + 4, 0x5A);
+        imaging::CopyBgrxToRgb(bgrx.data(), back.data(), w);
+        EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + static_cast<long>(n * 3)), rgb);
+        EXPECT_EQ(back[n * 3], 0x5A);
     }
 }
 
