@@ -12,6 +12,7 @@
 #include "viewer/frmMain.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -160,7 +161,9 @@ void frmMain::ShowLoadOutcome(const QString& path, bool loaded) {
         m_lastFolderPath = FolderOfPath(m_picture->CurrentFile());
     }
     FinishLoad();
-    PreloadNeighbours();
+    // After the events already queued, the first frame's paint among them: a neighbour's decode
+    // started now would take a core from the picture the user is waiting for.
+    QTimer::singleShot(0, this, &frmMain::PreloadNeighbours);
 }
 
 void frmMain::FinishLoad() {
