@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 
 namespace orv::format {
 
@@ -51,9 +52,20 @@ bool DecodeWithQt(const CodecInput& in, CodecOutput& out) {
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
     image.convertTo(QImage::Format_ARGB32);
     out.pixels = PixelBuffer::Allocate(image.width(), image.height());
+    bool translucent = false;
     for (int32_t y = 0; y < image.height(); ++y) {
-        CompositeRow(image.constScanLine(y), out.pixels.Row(y), image.width(), ChannelOrder::Bgra,
-                     in.backColor);
+        const uint8_t* row = image.constScanLine(y);
+        for (int32_t x = 0; x < image.width() && !translucent; ++x) {
+            translucent = row[4 * x + 3] != 255;
+        }
+        CompositeRow(row, out.pixels.Row(y), image.width(), ChannelOrder::Bgra, in.backColor);
+    }
+    // Qt gives many opaque files a format with an alpha channel (a 24-bit bitmap whose header
+    // has an alpha mask among them): only pixels that are not opaque make the file transparent,
+    // and an opaque one counts as the 24-bit picture it is.
+    out.transparent = translucent;
+    if (!translucent) {
+        out.sourceBitsPerPixel = std::min(out.sourceBitsPerPixel, 24);
     }
     return true;
 }

@@ -77,6 +77,9 @@ TEST_F(DecoderChain, NewerBitmapHeadersOpenThroughTheNextDecoder) {
         const DecodeResult result = Decode(bmp, format::kFifBmp);
         ASSERT_TRUE(result.Ok()) << result.error.description;
         EXPECT_EQ(result.format, FIF_BMP);
+        // Only the one with translucent pixels counts as transparent (saving it asks first).
+        EXPECT_EQ(result.hasTransparency, c.fromAlpha);
+        EXPECT_EQ(result.sourceBitsPerPixel == 32, c.fromAlpha);
         const DecodeResult reference = Decode(png);
         ASSERT_TRUE(reference.Ok());
         EXPECT_TRUE(fixtures::SamePixels(result.pixels, reference.pixels))
